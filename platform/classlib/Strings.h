@@ -1,0 +1,38 @@
+#pragma once
+// A list of short strings, as the controls' item lists and the settings file's key lists use it.
+
+#include "ShortString.h"
+
+#include <vector>
+
+class TStrings {
+public:
+    virtual ~TStrings() = default;
+
+    virtual int Count() const = 0;
+    virtual ShortString Get(int index) const = 0; // raises EListError when out of range
+    virtual void Add(const ShortString& text) = 0;
+    virtual void Delete(int index) = 0; // raises EListError when out of range
+    virtual void Clear() = 0;
+
+    ShortString operator[](int index) const { return Get(index); }
+
+    // Replaces the entries by the lines of a file: a line ends at CR LF, lone CR, lone LF or
+    // Ctrl-Z (skipped); a last line without an end counts; nothing follows a final line end.
+    void LoadFromFile(const ShortString& fileName);
+    // One line per entry, each ended by CR LF; the file is replaced atomically. Raises
+    // EFCreateError when the file cannot be created.
+    void SaveToFile(const ShortString& fileName) const;
+};
+
+class TStringList : public TStrings {
+public:
+    int Count() const override { return static_cast<int>(items_.size()); }
+    ShortString Get(int index) const override;
+    void Add(const ShortString& text) override { items_.push_back(text); }
+    void Delete(int index) override;
+    void Clear() override { items_.clear(); }
+
+private:
+    std::vector<ShortString> items_;
+};

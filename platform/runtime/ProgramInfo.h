@@ -1,0 +1,22 @@
+#pragma once
+// The program's arguments, its environment and path splitting.
+
+#include "ShortString.h"
+
+#include <string>
+
+// Called once from main (the application object does it) before anything asks for arguments.
+void InitProgramArguments(int argc, char** argv);
+int ProgramArgumentCount();
+// 0 is the program file's absolute path; the rest as the system passed them; "" beyond the last.
+ShortString ProgramArgument(int index);
+
+// Directory part up to and including the last '\', '/' or ':' (a final '/' becomes '\');
+// the rest splits at its last '.' into name and extension (the extension keeps its '.').
+void SplitPath(const ShortString& path, ShortString& dir, ShortString& name, ShortString& ext);
+
+// The variable's value cut at 255 bytes; "" when it is not set.
+ShortString EnvironmentValue(const ShortString& name);
+
+// A path of the programs' own style as the system takes it: UTF-8, '\' turned into '/'.
+std::string SystemPath(const ShortString& path);
