@@ -13,6 +13,7 @@ struct TextFile {
     std::string readBuffer; // bytes read ahead but not yet consumed
     std::size_t readPos = 0;
     bool atEnd = false;
+    int recordSize = 1;     // bytes per record, as OpenFile was given it
 };
 
 void AssignFile(TextFile& file, const ShortString& name);

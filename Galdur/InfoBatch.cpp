@@ -1,0 +1,130 @@
+#include "InfoBatch.h"
+
+#include "CommandLine.h"
+#include "FileHelpers.h"
+#include "ProgramInfo.h"
+#include "Session.h"
+#include "TextFile.h"
+
+#include <array>
+#include <string_view>
+
+ShortString PortSetting;
+ShortString SpeedSetting;
+
+ShortString InfoRom;
+ShortString InfoRam;
+ShortString InfoFree;
+ShortString InfoMemCard;
+ShortString InfoManufacturer;
+ShortString InfoUserName;
+ShortString InfoUserId;
+
+namespace {
+
+constexpr const char* BatchName = "$tmpgd$.cmd";
+constexpr const char* OutputName = "$getgd$.tmp";
+
+// Characters that make a command processor do more with a line than pass a value on.
+bool CarriesCommandSyntax(const ShortString& text, bool blankAllowed) {
+    constexpr std::string_view syntax = "<>|&\"%^";
+    for (const char ch : text.bytes()) {
+        const auto code = static_cast<unsigned char>(ch);
+        if (code < 32 || code == 127) return true;
+        if (ch == ' ' && !blankAllowed) return true;
+        if (syntax.find(ch) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+bool BatchValuesAreSafe() {
+    return !CarriesCommandSyntax(PortSetting, false) && !CarriesCommandSyntax(SpeedSetting, true) &&
+           !CarriesCommandSyntax(ProgramDir, true);
+}
+
+ShortString RateLine() {
+    if (SpeedSetting == ShortString("115200")) return "SET PILOTRATE=H" + SpeedSetting;
+    return "SET PILOTRATE=" + SpeedSetting;
+}
+
+std::array<ShortString, 9> BatchLines() {
+    return {
+        "@ECHO OFF",
+        "REM  Automatic generated file by Galdur/2",
+        RateLine(),
+        "ECHO Get Galdur now...           !! PRESS *HOTSYNC* !!",
+        "ECHO Speed: " + SpeedSetting + "  Port: " + PortSetting,
+        "ECHO.",
+        "CD " + StripTrailingBackslash(ProgramDir),
+        "install-user.exe " + PortSetting + " > $getgd$.tmp",
+        "EXIT",
+    };
+}
+
+// Line 1: " Card #0 has <ROM> bytes of ROM, and <RAM> bytes of RAM (<free> of that is free)".
+void TakeApartMemoryLine(ShortString work) {
+    Delete(work, 1, 13);
+    InfoRom = Copy(work, 1, Pos(" ", work) - 1);
+    Delete(work, 1, Pos("and", work) + 3);
+    InfoRam = Copy(work, 1, Pos("bytes", work) - 1);
+    Delete(work, 1, Pos("(", work));
+    InfoFree = Copy(work, 1, Pos(" ", work) - 1);
+}
+
+// Line 2: " It is called '<card>', and was made by '<manufacturer>'."
+void TakeApartHardwareLine(ShortString work) {
+    Delete(work, 1, Pos("d ", work) + 2);
+    InfoMemCard = Copy(work, 1, Pos(", ", work) - 2);
+    Delete(work, 1, Pos("by ", work) + 3);
+    InfoManufacturer = Copy(work, 1, Pos(".", work) - 2);
+}
+
+// Lines 3 and 4: "Pilot user <name>" and "UserID <id>".
+ShortString AfterPrefix(ShortString work, int prefixLength) {
+    Delete(work, 1, prefixLength);
+    return work;
+}
+
+} // namespace
+
+bool WriteInfoBatch() {
+    if (!BatchValuesAreSafe()) return false;
+    TextFile batch;
+    AssignFile(batch, ProgramDir + BatchName);
+    CreateFile(batch);
+    for (const ShortString& line : BatchLines()) {
+        WriteText(batch, line);
+        WriteLineEnd(batch);
+    }
+    CloseFile(batch);
+    return true;
+}
+
+void StartInfoBatch() {
+    SessionStartFlag = true;
+    AsyncStartFlag = false;
+    RunProgram(EnvironmentValue("COMSPEC"), "/K " + ProgramDir + BatchName);
+}
+
+void ReadInfoOutput() {
+    TextFile output;
+    AssignFile(output, ProgramDir + OutputName);
+    OpenFile(output);
+    std::array<ShortString, 4> lines;
+    for (ShortString& line : lines) {
+        line = ReadText(output);
+        ReadLineEnd(output);
+    }
+    CloseFile(output);
+
+    TakeApartMemoryLine(lines[0]);
+    TakeApartHardwareLine(lines[1]);
+    InfoUserName = AfterPrefix(lines[2], 11);
+    InfoUserId = AfterPrefix(lines[3], 7);
+}
+
+void ReadDeviceInfo() {
+    if (!WriteInfoBatch()) return;
+    StartInfoBatch();
+    ReadInfoOutput();
+}

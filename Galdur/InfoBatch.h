@@ -1,0 +1,37 @@
+#pragma once
+// Galdur's information batch: writes "$tmpgd$.cmd", which runs install-user on the configured
+// port with its output redirected to "$getgd$.tmp", starts it through COMSPEC, waits for the
+// session to end and takes the first four lines of the output apart into seven values.
+
+#include "ShortString.h"
+
+// Port and speed from the settings file; the information window's set-up writes them.
+extern ShortString PortSetting;
+extern ShortString SpeedSetting;
+
+// The retrieval's results; empty until a retrieval has read the output file.
+extern ShortString InfoRom;
+extern ShortString InfoRam;
+extern ShortString InfoFree;
+extern ShortString InfoMemCard;
+extern ShortString InfoManufacturer;
+extern ShortString InfoUserName;
+extern ShortString InfoUserId;
+
+// The whole retrieval: batch file, waiting start, output file. When the batch file is refused
+// (see WriteInfoBatch) nothing is started and the seven values keep what they held. An
+// exception of the start (EProcessTerm) passes through, leaving the values as they were.
+void ReadDeviceInfo();
+
+// The three steps of a retrieval, each on its own.
+
+// Writes the nine lines of ProgramDir + "$tmpgd$.cmd". Port, speed and program directory come
+// from outside and go into command lines unquoted, so a value that could change what its line
+// does (redirection, pipes, chaining, quotes, variables, escapes, control characters, or a
+// blank in the port) is refused: nothing is written and the result is false.
+bool WriteInfoBatch();
+// Runs the written batch file through COMSPEC and returns when its session has ended.
+void StartInfoBatch();
+// Reads the first four lines of ProgramDir + "$getgd$.tmp" (missing lines count as empty) and
+// sets all seven values from them.
+void ReadInfoOutput();

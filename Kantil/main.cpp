@@ -1,0 +1,10 @@
+#include "Forms.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    app.CreateForm(Form1);
+    app.CreateForm(Form2);
+    return app.Run();
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Kantil from start to its first painted window against a minimal Qt Widgets window, side by side
+# under one Xvfb: median wall time to the first paint and median peak memory (/usr/bin/time -v),
+# over RUNS alternating runs (default 15).
+# Usage: bench/startup/measure.sh <bench build folder, e.g. build-bench/bench>
+set -euo pipefail
+bench=${1:?bench build folder}
+runs=${RUNS:-15}
+if [ -z "${INNER:-}" ]; then
+  exec env INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+export QT_QPA_PLATFORM=xcb
+python3 - "$bench" "$runs" <<'PY'
+import os, statistics, subprocess, sys, tempfile, time
+bench, runs = sys.argv[1], int(sys.argv[2])
+programs = {"minimal-qt-window": f"{bench}/minimal-qt-window",
+            "kantil": f"{bench}/kantil-first-paint"}
+results = {name: ([], []) for name in programs}
+for _ in range(runs):
+    for name, path in programs.items():
+        with tempfile.NamedTemporaryFile() as report:
+            start = time.perf_counter()
+            child = subprocess.Popen(["/usr/bin/time", "-v", "-o", report.name, path],
+                                     stdout=subprocess.PIPE, text=True)
+            line = child.stdout.readline()
+            painted = time.perf_counter() - start
+            child.wait()
+            if line.strip() != "painted":
+                sys.exit(f"{name}: no first paint")
+            rss = next(int(l.split(":")[1]) for l in open(report.name)
+                       if "Maximum resident set size" in l)
+        results[name][0].append(painted * 1000)
+        results[name][1].append(rss)
+base_t = statistics.median(results["minimal-qt-window"][0])
+base_m = statistics.median(results["minimal-qt-window"][1])
+print(f"{'program':20} {'first paint ms':>15} {'peak RSS KiB':>13} {'time x':>7} {'memory x':>9}")
+for name, (times, mems) in results.items():
+    t, m = statistics.median(times), statistics.median(mems)
+    print(f"{name:20} {t:15.1f} {m:13.0f} {t / base_t:7.2f} {m / base_m:9.2f}")
+PY

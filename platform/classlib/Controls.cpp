@@ -1,0 +1,293 @@
+#include "Controls.h"
+
+#include "Dispatcher.h"
+
+#include <QFont>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+void RegisterShortStringConversions() {
+    static const bool registered = [] {
+        QMetaType::registerConverter<QString, ShortString>(
+            [](const QString& text) { return ShortString(text); });
+        QMetaType::registerConverter<ShortString, QString>(
+            [](const ShortString& text) { return text.toQString(); });
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+TControl* ParentControl(const QWidget* widget) {
+    for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
+        if (auto* control = qobject_cast<TControl*>(p)) return control;
+    return nullptr;
+}
+
+// The controls whose nearest enclosing control is root, in tab order.
+QList<TControl*> DirectControls(QWidget* root) {
+    QList<TControl*> found;
+    QList<QWidget*> pending = root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    while (!pending.isEmpty()) {
+        QWidget* w = pending.takeFirst();
+        if (auto* control = qobject_cast<TControl*>(w)) {
+            found.append(control);
+            continue;
+        }
+        pending.append(w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    }
+    std::stable_sort(found.begin(), found.end(), [](TControl* a, TControl* b) {
+        const unsigned ka = static_cast<unsigned>(a->TabOrder());
+        const unsigned kb = static_cast<unsigned>(b->TabOrder());
+        return ka < kb; // unset (-1) last
+    });
+    return found;
+}
+
+} // namespace
+
+TControl::TControl(QWidget* parent) : QWidget(parent) { RegisterShortStringConversions(); }
+
+void TControl::SetCaption(const ShortString& caption) {
+    caption_ = caption;
+    setAccessibleName(caption.toQString());
+    CaptionChanged();
+}
+
+void TControl::SetBounds(int left, int bottom, int width, int height) {
+    set_ = QRect(left, bottom, std::max(width, 0), std::max(height, 0));
+    if (QWidget* p = parentWidget()) {
+        auto* pc = qobject_cast<TControl*>(p);
+        setFor_ = pc ? pc->ClientSize() : p->size();
+    }
+    ApplyBounds();
+}
+
+void TControl::ApplyBounds() {
+    QWidget* p = parentWidget();
+    if (!p) {
+        left_ = set_.x(), bottom_ = set_.y(), width_ = set_.width(), height_ = set_.height();
+        return;
+    }
+    auto* pc = qobject_cast<TControl*>(p);
+    const QSize client = pc ? pc->ClientSize() : p->size();
+    const int dx = client.width() - setFor_.width();
+    const int dy = client.height() - setFor_.height();
+    int l = set_.x(), b = set_.y(), w = set_.width(), h = set_.height();
+    switch (align_) {
+    case alBottom: l = 0, b = 0, w = client.width(); break;
+    case alTop: l = 0, b = client.height() - h, w = client.width(); break;
+    case alLeft: l = 0, b = 0, h = client.height(); break;
+    case alRight: l = client.width() - w, b = 0, h = client.height(); break;
+    case alClient: l = 0, b = 0, w = client.width(), h = client.height(); break;
+    case alNone:
+        if ((anchors_ & akLeft) && (anchors_ & akRight))
+            w += dx;
+        else if (anchors_ & akRight)
+            l += dx;
+        if ((anchors_ & akBottom) && (anchors_ & akTop))
+            h += dy;
+        else if ((anchors_ & akTop) && !(anchors_ & akBottom))
+            b += dy;
+        break;
+    }
+    left_ = l, bottom_ = b, width_ = std::max(w, 0), height_ = std::max(h, 0);
+    setGeometry(left_, client.height() - bottom_ - height_, width_, height_);
+}
+
+void TControl::SetAlign(TAlign align) {
+    align_ = align;
+    ApplyBounds();
+}
+
+void TControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (TControl* child : findChildren<TControl*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow()) child->ApplyBounds();
+}
+
+void TControl::SetHint(const ShortString& hint) {
+    hint_ = hint;
+    UpdateHints();
+}
+
+void TControl::SetShowHint(bool show) {
+    showHint_ = show;
+    parentShowHint_ = false;
+    UpdateHints();
+}
+
+void TControl::SetParentShowHint(bool fromParent) {
+    parentShowHint_ = fromParent;
+    UpdateHints();
+}
+
+bool TControl::EffectiveShowHint() const {
+    if (parentShowHint_)
+        if (TControl* parent = ParentControl(this)) return parent->EffectiveShowHint();
+    return showHint_;
+}
+
+void TControl::UpdateHints() {
+    const QString hint = hint_.toQString();
+    widget()->setToolTip(EffectiveShowHint() ? hint : QString());
+    widget()->setAccessibleDescription(hint);
+    for (TControl* child : DirectControls(this)) child->UpdateHints();
+}
+
+bool TControl::Visible() const {
+    return parentWidget() ? isVisibleTo(parentWidget()) : isVisible();
+}
+
+void TControl::SetColor(const QColor& color) {
+    color_ = color;
+    parentColor_ = false;
+    RebuildPalette();
+}
+
+void TControl::SetParentColor(bool fromParent) {
+    parentColor_ = fromParent;
+    if (fromParent) color_ = QColor();
+    RebuildPalette();
+}
+
+void TControl::SetFontColor(const QColor& color) {
+    fontColor_ = color;
+    RebuildPalette();
+}
+
+void TControl::ApplyColors(QPalette& palette) const {
+    if (color_.isValid()) palette.setColor(QPalette::Window, color_);
+}
+
+void TControl::RebuildPalette() {
+    QPalette palette; // nothing set: everything from the parent
+    palette.setResolveMask(0);
+    ApplyColors(palette);
+    if (fontColor_.isValid())
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, fontColor_);
+    setPalette(palette);
+    setAutoFillBackground(color_.isValid());
+}
+
+void TControl::SetFontByName(const QString& faceName, int pointSize, const QStringList& styles) {
+    const QString face = faceName.toLower();
+    QFont font;
+    if (face.contains(u"vio") || face.contains(u"courier")) {
+        font.setFamily(QStringLiteral("DejaVu Sans Mono"));
+        font.setStyleHint(QFont::Monospace);
+    } else if (face.contains(u"tms rmn") || face.contains(u"times") || face.contains(u"roman")) {
+        font.setFamily(QStringLiteral("DejaVu Serif"));
+        font.setStyleHint(QFont::Serif);
+    } else {
+        font.setFamily(QStringLiteral("DejaVu Sans"));
+        font.setStyleHint(QFont::SansSerif);
+    }
+    if (pointSize > 0) font.setPointSize(pointSize);
+    font.setBold(face.contains(u"bold") || styles.contains(u"fsBold"));
+    font.setItalic(face.contains(u"italic") || styles.contains(u"fsItalic"));
+    font.setUnderline(styles.contains(u"fsUnderline"));
+    font.setStrikeOut(styles.contains(u"fsStrikeOut"));
+    setFont(font);
+}
+
+void TControl::Refresh() { repaint(); }
+
+void TControl::Redraw(const QRect& rect) {
+    const QRect area = rect & this->rect();
+    if (!area.isEmpty()) repaint(area);
+}
+
+THandlerKind TControl::EventKind(const QString& event) const {
+    Q_UNUSED(event);
+    return THandlerKind::None;
+}
+
+void TControl::BindEvent(const QString& event, const THandlerBinding& handler) {
+    for (auto& entry : handlers_)
+        if (entry.first == event) {
+            entry.second = handler;
+            return;
+        }
+    handlers_.append({event, handler});
+}
+
+THandlerBinding TControl::Handler(const QString& event) const {
+    for (const auto& entry : handlers_)
+        if (entry.first == event) return entry.second;
+    return {};
+}
+
+bool TControl::ReadResource(const QString& name, const QByteArray& data) {
+    Q_UNUSED(name);
+    Q_UNUSED(data);
+    return false;
+}
+
+void TControl::Fire(const char* event) {
+    const THandlerBinding handler = Handler(QLatin1String(event));
+    if (!handler) return;
+    QObject* sender = this;
+    void* argv[] = {nullptr, &sender};
+    CallHandler(handler, argv);
+}
+
+void TControl::FireIndex(const char* event, int index) {
+    const THandlerBinding handler = Handler(QLatin1String(event));
+    if (!handler) return;
+    QObject* sender = this;
+    void* argv[] = {nullptr, &sender, &index};
+    CallHandler(handler, argv);
+}
+
+void TControl::FireKey(const char* event, int& keyCode) {
+    const THandlerBinding handler = Handler(QLatin1String(event));
+    if (!handler) return;
+    QObject* sender = this;
+    void* argv[] = {nullptr, &sender, &keyCode};
+    CallHandler(handler, argv);
+}
+
+void TControl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TControl::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        Clicked();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TControl::Clicked() {
+    if (EventKind(QStringLiteral("OnClick")) == THandlerKind::Notify) Fire("OnClick");
+}
+
+void TControl::FillWith(QWidget* inner) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(inner);
+}
+
+QString PlainCaption(const ShortString& caption) {
+    return caption.toQString().replace(u'&', QStringLiteral("&&"));
+}
+
+QList<TControl*> ControlsBelow(QWidget* root) {
+    QList<TControl*> all;
+    for (TControl* control : DirectControls(root)) {
+        all.append(control);
+        all.append(ControlsBelow(control));
+    }
+    return all;
+}

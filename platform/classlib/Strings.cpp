@@ -1,0 +1,75 @@
+#include "Strings.h"
+
+#include "Errors.h"
+#include "ProgramInfo.h"
+
+#include <QSaveFile>
+#include <QString>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+[[noreturn]] void OutOfRange(int index) {
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+// A line longer than an entry holds goes into several entries of 255 bytes, so nothing is lost.
+void AddLine(TStrings& list, std::string_view line) {
+    do {
+        const std::string_view part = line.substr(0, ShortString::MaxLength);
+        list.Add(ShortString::fromCp850(part));
+        line.remove_prefix(part.size());
+    } while (!line.empty());
+}
+
+} // namespace
+
+ShortString TStringList::Get(int index) const {
+    if (index < 0 || index >= Count()) OutOfRange(index);
+    return items_[static_cast<std::size_t>(index)];
+}
+
+void TStringList::Delete(int index) {
+    if (index < 0 || index >= Count()) OutOfRange(index);
+    items_.erase(items_.begin() + index);
+}
+
+void TStrings::LoadFromFile(const ShortString& fileName) {
+    std::ifstream file(SystemPath(fileName), std::ios::binary);
+    if (!file) throw EFOpenError("Cannot open file " + fileName.toUtf8());
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    if (file.bad()) throw EFOpenError("Cannot read file " + fileName.toUtf8());
+
+    Clear();
+    const std::string_view text(bytes);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n' && c != '\x1a') continue;
+        AddLine(*this, text.substr(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) AddLine(*this, text.substr(start));
+}
+
+void TStrings::SaveToFile(const ShortString& fileName) const {
+    const QString path = QString::fromStdString(SystemPath(fileName));
+    QSaveFile file(path);
+    const auto failed = [&] {
+        throw EFCreateError("Cannot create file " + fileName.toUtf8() + ": " +
+                            file.errorString().toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly)) failed();
+    std::string bytes;
+    for (int i = 0; i < Count(); ++i) {
+        bytes += Get(i).bytes();
+        bytes += "\r\n";
+    }
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+        static_cast<qint64>(bytes.size()))
+        failed();
+    if (!file.commit()) failed();
+}

@@ -1,0 +1,138 @@
+#include "TListBox.h"
+
+#include "Errors.h"
+
+#include <QListWidget>
+#include <QStyledItemDelegate>
+#include <string>
+
+namespace {
+
+constexpr int kBytesRole = Qt::UserRole;
+
+// Every entry the same height when the list sets one.
+class TItemHeightDelegate : public QStyledItemDelegate {
+public:
+    TItemHeightDelegate(int height, QObject* parent)
+        : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (height_ > 0) size.setHeight(height_);
+        return size;
+    }
+
+private:
+    int height_;
+};
+
+[[noreturn]] void OutOfRange(int index) {
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+} // namespace
+
+// The entries of a list box: the list widget's items, each keeping its code page 850 bytes.
+class TListBoxStrings : public TStrings {
+public:
+    explicit TListBoxStrings(TListBox& box) : box_(box) {}
+
+    int Count() const override { return box_.list_->count(); }
+    ShortString Get(int index) const override {
+        if (index < 0 || index >= Count()) OutOfRange(index);
+        const QByteArray bytes = box_.list_->item(index)->data(kBytesRole).toByteArray();
+        return ShortString::fromCp850(std::string_view(bytes.constData(), bytes.size()));
+    }
+    void Add(const ShortString& text) override {
+        auto* item = new QListWidgetItem(text.toQString());
+        item->setData(kBytesRole, QByteArray::fromStdString(text.bytes()));
+        ++box_.quiet_;
+        box_.list_->addItem(item);
+        --box_.quiet_;
+    }
+    void Delete(int index) override {
+        if (index < 0 || index >= Count()) OutOfRange(index);
+        ++box_.quiet_;
+        const bool selected = box_.ItemIndex() == index;
+        delete box_.list_->takeItem(index);
+        if (selected) box_.list_->selectionModel()->clear();
+        box_.lastIndex_ = box_.ItemIndex();
+        --box_.quiet_;
+    }
+    void Clear() override {
+        ++box_.quiet_;
+        box_.list_->clear();
+        box_.lastIndex_ = -1;
+        --box_.quiet_;
+    }
+
+private:
+    TListBox& box_;
+};
+
+TListBox::TListBox(QWidget* parent)
+    : TControl(parent), list_(new QListWidget(this)),
+      items_(std::make_unique<TListBoxStrings>(*this)) {
+    FillWith(list_);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setTextElideMode(Qt::ElideNone);
+    connect(list_, &QListWidget::itemSelectionChanged, this, &TListBox::SelectionChanged);
+    connect(list_, &QListWidget::itemClicked, this, [this] { Fire("OnClick"); });
+    SetBounds(0, 0, 100, 100);
+}
+
+TListBox::~TListBox() = default;
+
+TStrings& TListBox::Items() { return *items_; }
+
+int TListBox::ItemIndex() const {
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TListBox::SetItemIndex(int index) {
+    ++quiet_;
+    if (index < 0 || index >= list_->count())
+        list_->selectionModel()->clear();
+    else
+        list_->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    lastIndex_ = ItemIndex();
+    --quiet_;
+}
+
+void TListBox::SelectionChanged() {
+    const int index = ItemIndex();
+    const bool moved = index >= 0 && index != lastIndex_;
+    lastIndex_ = index;
+    if (quiet_ == 0 && moved) FireIndex("OnItemFocus", index);
+}
+
+void TListBox::SetItemHeight(int height) {
+    itemHeight_ = height;
+    list_->setItemDelegate(new TItemHeightDelegate(height, list_));
+    list_->setUniformItemSizes(height > 0);
+}
+
+void TListBox::SetHorzScrollBar(bool shown) {
+    horzScrollBar_ = shown;
+    list_->setHorizontalScrollBarPolicy(shown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+QStringList TListBox::ItemTexts() const {
+    QStringList texts;
+    for (int i = 0; i < items_->Count(); ++i) texts.append(items_->Get(i).toQString());
+    return texts;
+}
+
+void TListBox::SetItemTexts(const QStringList& texts) {
+    items_->Clear();
+    for (const QString& text : texts) items_->Add(ShortString(text));
+}
+
+QWidget* TListBox::widget() { return list_; }
+
+THandlerKind TListBox::EventKind(const QString& event) const {
+    if (event == u"OnItemFocus") return THandlerKind::Index;
+    if (event == u"OnClick") return THandlerKind::Notify;
+    return THandlerKind::None;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The system side of a session: a child process that leads a process group of its own and is
+// killed when this program dies. Used by Session.cpp only.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Full path of an executable: a name with a '/' is taken as it stands, a bare name is looked up
+// on PATH. Empty when there is no such executable file.
+std::string FindExecutable(const std::string& name);
+
+// Runs command[0] (a path) with command as its argv, in a new session and process group.
+// Returns the child's pid, or -1 when the system refuses (fork or exec failed).
+pid_t StartChildSession(const std::vector<std::string>& command);
+
+// The exit report of an ended child without reaping it, so that its pid (the id of its group)
+// cannot be given to another process meanwhile. The exit code, or 128 + signal when killed;
+// -1 when no report can be read.
+int PeekExitCode(pid_t pid);

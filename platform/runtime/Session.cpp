@@ -1,0 +1,151 @@
+#include "Session.h"
+
+#include "ChildProcess.h"
+#include "Halt.h"
+#include "ProgramInfo.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+bool SessionStartFlag = false;
+bool AsyncStartFlag = false;
+
+namespace {
+
+// Group leaders of every session started, left unreaped until they are ended here, so that no
+// other process can be given their ids and a group kill reaches only what a session started.
+std::vector<pid_t> sessions;
+pid_t waitedFor = 0; // the session of the one waiting start under way, 0 when none
+
+void reap(pid_t pid) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void endSession(pid_t pid) {
+    ::killpg(pid, SIGKILL);
+    reap(pid);
+    std::erase(sessions, pid);
+}
+
+void addSession(pid_t pid) {
+    static const bool endedAtExit = (std::atexit(EndAllSessions), true);
+    (void)endedAtExit;
+    sessions.push_back(pid);
+}
+
+std::string programDirectory() {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
+}
+
+// The terminal emulator a session is shown in, or none to run it on this program's streams.
+std::optional<std::string> terminal() {
+    const char* chosen = std::getenv("VNDL_TERMINAL");
+    if (chosen && *chosen) {
+        if (std::string_view(chosen) == "none") return std::nullopt;
+        return std::string(chosen);
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display && !FindExecutable("xterm").empty()) return std::string("xterm");
+    return std::nullopt;
+}
+
+// The argv that starts the session; empty when the program or the terminal cannot be run.
+std::vector<std::string> sessionCommand(const ShortString& program, const ShortString& arguments) {
+    const std::string name =
+        program.empty() ? programDirectory() + "/vndl-cmd" : SystemPath(program);
+    const std::string file = FindExecutable(name);
+    if (file.empty()) return {};
+    std::vector<std::string> command{file};
+    if (!arguments.empty()) command.push_back(arguments.toUtf8());
+    if (!SessionStartFlag) return command;
+    if (const auto emulator = terminal()) {
+        const std::string emulatorFile = FindExecutable(*emulator);
+        if (emulatorFile.empty()) return {};
+        command.insert(command.begin(), {emulatorFile, "-T", file, "-e"});
+    }
+    return command;
+}
+
+bool hasEnded(int pidfd) {
+    pollfd ready{pidfd, POLLIN, 0};
+    return ::poll(&ready, 1, 0) == 1;
+}
+
+// Serves this program's events until the session has ended. False when a quit request ended the
+// wait first.
+bool serveEventsUntilEnded(int pidfd) {
+    if (!QCoreApplication::instance()) {
+        pollfd ready{pidfd, POLLIN, 0};
+        while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+        }
+        return true;
+    }
+    QEventLoop loop;
+    QSocketNotifier notifier(pidfd, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&loop] { loop.quit(); });
+    loop.exec();
+    return hasEnded(pidfd);
+}
+
+class WaitingSlot {
+public:
+    explicit WaitingSlot(pid_t pid) { waitedFor = pid; }
+    ~WaitingSlot() { waitedFor = 0; }
+    WaitingSlot(const WaitingSlot&) = delete;
+    WaitingSlot& operator=(const WaitingSlot&) = delete;
+};
+
+std::uint32_t waitForSession(pid_t pid) {
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0) {
+        endSession(pid);
+        throw EProcessTerm("Can't create event-semaphore");
+    }
+    bool ended;
+    {
+        WaitingSlot slot(pid);
+        ended = serveEventsUntilEnded(pidfd);
+        ::close(pidfd);
+        if (!ended) endSession(pid);
+    }
+    // Asked to quit while the session still ran: the session is over, and so is the program.
+    if (!ended) Halt(0);
+    const int code = PeekExitCode(pid);
+    if (code < 0) throw EProcessTerm("Can't read termination-Queue");
+    return static_cast<std::uint32_t>(code);
+}
+
+} // namespace
+
+std::uint32_t RunProgram(const ShortString& program, const ShortString& arguments) {
+    const bool wait = !AsyncStartFlag;
+    if (false) throw EProcessTerm("Can't create exec termination-Queue");
+    const pid_t pid = StartChildSession(sessionCommand(program, arguments));
+    if (pid < 0) return 0; // refused by the system: silent
+    addSession(pid);
+    if (!wait) return static_cast<std::uint32_t>(pid);
+    return waitForSession(pid);
+}
+
+void EndAllSessions() {
+    for (pid_t pid : sessions) ::killpg(pid, SIGKILL);
+    // The session being waited for stays listed until its wait has read how it ended.
+    std::erase_if(sessions, [](pid_t pid) {
+        if (pid == waitedFor) return false;
+        reap(pid);
+        return true;
+    });
+}

@@ -1,0 +1,339 @@
+// The information window, built from its form data and driven as a user would. The program
+// directory is the one this test binary sits in (a folder of its own): the window reads
+// "VNDL.INI" there and its retrievals write their files there. COMSPEC names a stand-in
+// command processor that writes the tool's output file.
+
+#include "CommandLine.h"
+#include "Halt.h"
+#include "InfoBatch.h"
+#include "IniFiles.h"
+#include "Unit1.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString ProgramFile(const QString& name) {
+    return QCoreApplication::applicationDirPath() + "/" + name;
+}
+
+QByteArray ReadBytes(const QString& name) {
+    QFile file(ProgramFile(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& name, const QByteArray& bytes) {
+    QFile file(ProgramFile(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QList<QByteArray> BatchLines() {
+    return ReadBytes("$tmpgd$.cmd").split('\n');
+}
+
+int Starts() {
+    return static_cast<int>(ReadBytes("starts.log").count('\n'));
+}
+
+const QByteArray SampleOutput =
+    " Card #0 has 1343484 bytes of ROM, and 2097152 bytes of RAM (1001026 of that is free)\r\n"
+    " It is called 'PalmCard', and was made by 'Palm Computing'.\r\n"
+    "Pilot user Demo Handheld\r\n"
+    "UserID 4711 \r\n";
+const QStringList SampleCaptions = {"1343484",        "2097152 ",      "1001026", "PalmCard",
+                                    "Palm Computing", "Demo Handheld", "4711 "};
+const QStringList EmptyCaptions = {"", "", "", "", "", "", ""};
+
+} // namespace
+
+class GaldurWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TApplication> app;
+    QStringList errorBoxes;
+
+    void StartWindow() {
+        app = std::make_unique<TApplication>();
+        app->SetErrorBoxHook([this](const QString& title, const QString& text) {
+            errorBoxes << title + ": " + text;
+            return false;
+        });
+        app->CreateForm(Form1);
+        app->Start();
+    }
+
+    // The seven value labels, in the order of the values.
+    QStringList ValueCaptions() const {
+        QStringList captions;
+        for (TLabel* label : {Form1->rommem, Form1->rammem, Form1->freemem, Form1->memcard,
+                              Form1->manufakturer, Form1->username, Form1->userid})
+            captions << label->Caption().toQString();
+        return captions;
+    }
+
+    static void Press(TBitBtn* button) { QTest::mouseClick(button->widget(), Qt::LeftButton); }
+
+    // Null values are not stored.
+    static void StoreSettings(const QString& port, const QString& speed) {
+        TIniFile ini(ShortString(ProgramFile("VNDL.INI")));
+        if (!port.isNull()) ini.WriteString("General", "COMPORT", ShortString(port));
+        if (!speed.isNull()) ini.WriteString("General", "COMSPEED", ShortString(speed));
+    }
+
+private slots:
+    void initTestCase() {
+        SetHaltHook([](int code) { throw ProgramHalt{code}; });
+        // The stand-in command processor: counts its starts, waits while "hold" exists, then
+        // writes the tool's output from "tool-output" as the batch file's redirection would.
+        const QString dir = QCoreApplication::applicationDirPath();
+        WriteBytes("comspec-stand-in.sh", ("#!/bin/sh\n"
+                                           "cd '" +
+                                           dir +
+                                           "'\n"
+                                           "echo \"$1\" >> starts.log\n"
+                                           "while [ -e hold ]; do sleep 0.05; done\n"
+                                           "cp tool-output '$getgd$.tmp'\n")
+                                              .toUtf8());
+        QFile::setPermissions(ProgramFile("comspec-stand-in.sh"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("COMSPEC", ProgramFile("comspec-stand-in.sh").toUtf8());
+    }
+
+    void init() {
+        for (const char* name : {"VNDL.INI", "$tmpgd$.cmd", "$getgd$.tmp", "starts.log", "hold"})
+            QFile::remove(ProgramFile(name));
+        WriteBytes("tool-output", SampleOutput);
+        errorBoxes.clear();
+        for (ShortString* value : {&InfoRom, &InfoRam, &InfoFree, &InfoMemCard, &InfoManufacturer,
+                                   &InfoUserName, &InfoUserId})
+            *value = {};
+    }
+
+    void cleanup() { app.reset(); }
+
+    void firstShownWithFixedCaptionsAndEmptyValues() {
+        StartWindow();
+
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(Form1->windowTitle(), QString("Galdur"));
+        QCOMPARE(ValueCaptions(), EmptyCaptions);
+        QStringList fixed;
+        for (TControl* c :
+             {static_cast<TControl*>(Form1->GroupBox1), static_cast<TControl*>(Form1->GroupBox2),
+              static_cast<TControl*>(Form1->GroupBox3), static_cast<TControl*>(Form1->Label1),
+              static_cast<TControl*>(Form1->Label2), static_cast<TControl*>(Form1->Label3),
+              static_cast<TControl*>(Form1->Label4), static_cast<TControl*>(Form1->Label5),
+              static_cast<TControl*>(Form1->Label6), static_cast<TControl*>(Form1->Label7),
+              static_cast<TControl*>(Form1->getinfobutton),
+              static_cast<TControl*>(Form1->closebutton)})
+            fixed << c->Caption().toQString();
+        QCOMPARE(fixed, QStringList({"Memory", "User", "Hardware", "ROM:", "RAM:", "Free:", "Name:",
+                                     "ID:", "Memcard:", "Manu.:", "Get Pilot Info", "Close"}));
+        QVERIFY(Form1->Label8->Caption().toQString().startsWith("Galdur/2, v1.0, "));
+        QVERIFY(errorBoxes.isEmpty());
+    }
+
+    void setupReadsPortAndSpeed_data() {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QString>("port"); // null: key not stored
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<QByteArray>("rateLine");
+        QTest::addColumn<QByteArray>("callLine");
+        QTest::newRow("no settings file")
+            << false << QString() << QString() << QByteArray("SET PILOTRATE=57600")
+            << QByteArray("install-user.exe COM1 > $getgd$.tmp");
+        QTest::newRow("no keys") << true << QString() << QString()
+                                 << QByteArray("SET PILOTRATE=57600")
+                                 << QByteArray("install-user.exe COM1 > $getgd$.tmp");
+        QTest::newRow("stored port and high speed")
+            << true << "COM2"
+            << "115200" << QByteArray("SET PILOTRATE=H115200")
+            << QByteArray("install-user.exe COM2 > $getgd$.tmp");
+        QTest::newRow("unusual values unchanged")
+            << true << "/dev/ttyUSB0"
+            << "fast" << QByteArray("SET PILOTRATE=fast")
+            << QByteArray("install-user.exe /dev/ttyUSB0 > $getgd$.tmp");
+        QTest::newRow("stored empty values")
+            << true << ""
+            << "" << QByteArray("SET PILOTRATE=") << QByteArray("install-user.exe  > $getgd$.tmp");
+    }
+
+    void setupReadsPortAndSpeed() {
+        QFETCH(bool, fileExists);
+        QFETCH(QString, port);
+        QFETCH(QString, speed);
+        QFETCH(QByteArray, rateLine);
+        QFETCH(QByteArray, callLine);
+        if (fileExists) StoreSettings(port, speed);
+
+        StartWindow();
+        Press(Form1->getinfobutton);
+
+        const QList<QByteArray> lines = BatchLines();
+        QCOMPARE(lines.size(), 10);
+        QCOMPARE(lines[2], rateLine + "\r");
+        QCOMPARE(lines[7], callLine + "\r");
+        QCOMPARE(PortSetting.toQString(), port.isNull() ? QString("COM1") : port);
+        QCOMPARE(SpeedSetting.toQString(), speed.isNull() ? QString("57600") : speed);
+    }
+
+    void retrievalReplacesAllCaptions_data() {
+        QTest::addColumn<QByteArray>("secondOutput");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("other values")
+            << QByteArray(" Card #1 has 2000000 bytes of ROM, and 8388608 bytes of RAM (512 of "
+                          "that is free)\r\n It is called 'Other', and was made by 'Maker'.\r\n"
+                          "Pilot user Test\r\nUserID 1\r\n")
+            << QStringList{"2000000", "8388608 ", "512", "Other", "Maker", "Test", "1"};
+        QTest::newRow("all values empty") << QByteArray("") << EmptyCaptions;
+        QTest::newRow("only the user lines")
+            << QByteArray("\r\n\r\nPilot user Test\r\nUserID 1\r\n")
+            << QStringList{"", "", "", "", "", "Test", "1"};
+    }
+
+    void retrievalReplacesAllCaptions() {
+        QFETCH(QByteArray, secondOutput);
+        QFETCH(QStringList, expected);
+        StartWindow();
+
+        Press(Form1->getinfobutton);
+        QCOMPARE(ValueCaptions(), SampleCaptions);
+        WriteBytes("tool-output", secondOutput);
+        Press(Form1->getinfobutton);
+
+        QCOMPARE(ValueCaptions(), expected);
+        QCOMPARE(Starts(), 2);
+        QVERIFY(errorBoxes.isEmpty());
+    }
+
+    void secondPressWhileWaitingIsIgnored() {
+        StartWindow();
+        WriteBytes("hold", "");
+        int startsDuringWait = -1;
+        QStringList captionsDuringWait;
+        QTimer::singleShot(300, [&] {
+            Press(Form1->getinfobutton); // inside the first retrieval's wait
+            QTest::qWait(200);
+            startsDuringWait = Starts();
+            captionsDuringWait = ValueCaptions();
+            QFile::remove(ProgramFile("hold"));
+        });
+
+        Press(Form1->getinfobutton);
+
+        QCOMPARE(startsDuringWait, 1);
+        QCOMPARE(captionsDuringWait, EmptyCaptions);
+        QCOMPARE(ValueCaptions(), SampleCaptions);
+        QVERIFY2(errorBoxes.isEmpty(), qPrintable(errorBoxes.join('\n')));
+
+        // A later press starts a retrieval of its own.
+        WriteBytes("tool-output", "");
+        Press(Form1->getinfobutton);
+        QCOMPARE(Starts(), 2);
+        QCOMPARE(ValueCaptions(), EmptyCaptions);
+    }
+
+    void closeButtonEndsTheProgram_data() {
+        QTest::addColumn<bool>("duringWait");
+        QTest::newRow("idle") << false;
+        QTest::newRow("while a retrieval waits") << true;
+    }
+
+    void closeButtonEndsTheProgram() {
+        QFETCH(bool, duringWait);
+        StoreSettings("COM3", "38400");
+        const QByteArray settingsBefore = ReadBytes("VNDL.INI");
+        StartWindow();
+
+        std::optional<int> haltCode;
+        if (duringWait) {
+            WriteBytes("hold", "");
+            QTimer::singleShot(300, [&] {
+                Press(Form1->closebutton);
+                haltCode = app->HaltCode();
+                QFile::remove(ProgramFile("hold"));
+            });
+            Press(Form1->getinfobutton);
+        } else {
+            Press(Form1->closebutton);
+            haltCode = app->HaltCode();
+        }
+
+        QCOMPARE(haltCode, std::optional<int>(0));
+        QCOMPARE(ReadBytes("VNDL.INI"), settingsBefore);
+        QVERIFY(errorBoxes.isEmpty());
+    }
+
+    void closingThroughTheFrameWhileWaitingEndsAtOnce() {
+        StartWindow();
+        WriteBytes("hold", ""); // the session would wait for ever
+        QTimer::singleShot(300, [&] { Form1->close(); });
+
+        Press(Form1->getinfobutton);
+
+        QCOMPARE(app->HaltCode(), std::optional<int>(0));
+        QCOMPARE(ValueCaptions(), EmptyCaptions);
+        QVERIFY(!QFile::exists(ProgramFile("$getgd$.tmp")));
+        QVERIFY(errorBoxes.isEmpty());
+    }
+
+    void unsafeSettingsStartNothing_data() {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("speed");
+        QTest::newRow("port redirects") << "COM1 > x"
+                                        << "57600";
+        QTest::newRow("speed chains") << "COM1"
+                                      << "57600 & x";
+    }
+
+    void unsafeSettingsStartNothing() {
+        QFETCH(QString, port);
+        QFETCH(QString, speed);
+        StoreSettings(port, speed);
+        StartWindow();
+
+        Press(Form1->getinfobutton);
+
+        QVERIFY(!QFile::exists(ProgramFile("$tmpgd$.cmd")));
+        QCOMPARE(Starts(), 0);
+        QCOMPARE(ValueCaptions(), EmptyCaptions);
+        QVERIFY(errorBoxes.isEmpty());
+    }
+
+    void versionLabelStaysAtTheLowerLeftCorner() {
+        StartWindow();
+        const QWidget* label = Form1->Label8;
+        Form1->resize(Form1->width() + 120, Form1->height() + 80);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(label->geometry().left(), 0);
+        QCOMPARE(label->geometry().bottom() + 1, Form1->ClientRect().height());
+        QVERIFY(label->isVisible());
+    }
+
+    void settingsFileThatCannotBeOpenedEndsTheStart() {
+        QVERIFY(QDir().mkpath(ProgramFile("VNDL.INI"))); // a folder: no settings file opens
+
+        StartWindow();
+
+        QCOMPARE(errorBoxes.size(), 1);
+        QVERIFY2(errorBoxes[0].startsWith("Critical Error: ") &&
+                     errorBoxes[0].contains("Cannot open ini-file."),
+                 qPrintable(errorBoxes[0]));
+        QVERIFY(app->HaltCode().has_value());
+        QVERIFY(!Form1 || !Form1->isVisible());
+        QDir().rmdir(ProgramFile("VNDL.INI"));
+    }
+};
+
+QTEST_MAIN(GaldurWindow)
+#include "window_test.moc"

@@ -1,0 +1,562 @@
+// Kantil's windows, built from their form data and driven as a user drives them: the list's
+// set-up from the list file and the command line, Add, both removes, the size texts, the ends,
+// Install (with a second click while the transfer runs and the cases it refuses), the help
+// window.
+
+#include "CommandLine.h"
+#include "Halt.h"
+#include "InstallBatch.h"
+#include "ProgramInfo.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A stand-in command processor: counts its runs, keeps a copy of the batch file it was handed
+// and waits until the test lets it end (file "<script>.go").
+const char* WaitingProcessor = R"(#!/bin/sh
+echo run >> "$0.runs"
+f=$(printf '%s' "${1#/K }" | tr '\\' '/')
+cp "$f" "$0.seen"
+while [ ! -e "$0.go" ]; do sleep 0.02; done
+)";
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QStringList Entries() {
+    QStringList entries;
+    for (int i = 0; i < Form1->ListBox1->Items().Count(); ++i)
+        entries << Form1->ListBox1->Items()[i].toQString();
+    return entries;
+}
+
+QString Status() {
+    return Form1->StatusBar1->SimpleText().toQString();
+}
+
+void Click(TControl* control) {
+    QTest::mouseClick(control->widget(), Qt::LeftButton);
+}
+
+} // namespace
+
+class KantilWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TApplication> app;
+    QTemporaryDir files; // the user's files, apart from the program directory
+    QString programDir;
+    QStringList errorBoxes;
+
+    QString ListFile() const { return programDir + "/kantil.palm"; }
+    QString BatchFile() const { return programDir + "/$tmpktl$.cmd"; }
+    QString Processor() const { return files.filePath("processor.sh"); }
+
+    QString UserFile(const QString& name, const QByteArray& content) {
+        const QString path = files.filePath(name);
+        WriteAll(path, content);
+        return path;
+    }
+
+    // Starts Kantil as its main does, with these command-line parameters.
+    void StartKantil(const QStringList& parameters = {}) {
+        app = std::make_unique<TApplication>();
+        app->SetErrorBoxHook([this](const QString& title, const QString& text) {
+            errorBoxes << title + ": " + text;
+            return false;
+        });
+        std::vector<QByteArray> storage{QByteArray("kantil")};
+        for (const QString& p : parameters)
+            storage.push_back(p.toUtf8());
+        std::vector<char*> argv;
+        for (QByteArray& a : storage)
+            argv.push_back(a.data());
+        InitProgramArguments(static_cast<int>(argv.size()), argv.data());
+        app->CreateForm(Form1);
+        app->CreateForm(Form2);
+        app->Start();
+        QVERIFY(Form1 && Form2);
+    }
+
+private slots:
+    void initTestCase() {
+        SetHaltHook([](int code) { throw ProgramHalt{code}; });
+        programDir = QCoreApplication::applicationDirPath();
+        WriteAll(Processor(), WaitingProcessor);
+        QFile::setPermissions(Processor(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("COMSPEC", Processor().toUtf8());
+    }
+
+    void init() {
+        errorBoxes.clear();
+        QDir(programDir).remove("kantil.palm");
+        QDir(programDir).remove("$tmpktl$.cmd");
+        QDir(programDir).rmdir("$tmpktl$.cmd");
+        for (const char* suffix : {".runs", ".seen", ".go"})
+            QFile::remove(Processor() + suffix);
+    }
+
+    void cleanup() {
+        app.reset();
+        QVERIFY2(errorBoxes.isEmpty(), qPrintable(errorBoxes.join('\n')));
+    }
+
+    // ---- the form data ---------------------------------------------------------------------
+
+    void mainWindowLayout_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QRect>("bounds"); // Left, Bottom, Width, Height
+        QTest::addColumn<int>("tabOrder");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("list") << "ListBox1"
+                              << "" << QRect(0, 112, 337, 218) << 0 << "";
+        QTest::newRow("install") << "BitBtn1"
+                                 << "  Install" << QRect(160, 16, 177, 52) << 1 << "";
+        QTest::newRow("end") << "BitBtn2"
+                             << " Ende/Stop" << QRect(0, 16, 161, 52) << 2 << "";
+        QTest::newRow("status") << "StatusBar1"
+                                << "" << QRect(0, 0, 336, 17) << 3 << "";
+        QTest::newRow("remove") << "BitBtn3"
+                                << "Entf. aus Liste" << QRect(0, 80, 99, 33) << 4
+                                << "Entfernt den gewählten Eintrag aus der Liste.";
+        QTest::newRow("erase") << "BitBtn4"
+                               << "Entf. & Delete" << QRect(112, 80, 97, 32) << 5
+                               << "Entfernt den gewählten Eintrag aus der Liste und löscht das "
+                                  "File.";
+        QTest::newRow("help") << "Image1"
+                              << "" << QRect(304, 80, 20, 20) << -1 << "";
+        QTest::newRow("add") << "BitBtn5"
+                             << "Add..." << QRect(224, 80, 65, 33) << 6
+                             << "Eine PRC/PDB der Liste hinzufügen.";
+    }
+
+    void mainWindowLayout() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QRect, bounds);
+        QFETCH(int, tabOrder);
+        QFETCH(QString, hint);
+        StartKantil();
+        QCOMPARE(Form1->Caption().toQString(), QString("Kantil"));
+        QCOMPARE(Form1->ClientRect().size(), QSize(336, 335));
+        auto* control = Form1->findChild<TControl*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->Caption().toQString(), caption);
+        QCOMPARE(QRect(control->Left(), control->Bottom(), control->Width(), control->Height()),
+                 bounds);
+        QCOMPARE(control->TabOrder(), tabOrder);
+        QCOMPARE(control->Hint().toQString(), hint);
+        QCOMPARE(control->ShowHint(), !hint.isEmpty());
+    }
+
+    void picturesAreOs2Bitmaps() {
+        StartKantil();
+        for (const QByteArray& bitmap : {Form1->BitBtn1->Glyph(), Form1->BitBtn2->Glyph(),
+                                         Form1->Image1->Picture(), Form2->Image1->Picture()}) {
+            QCOMPARE(bitmap.size(), 314);
+            QCOMPARE(bitmap.mid(0, 2), QByteArray("BM"));
+            QCOMPARE(static_cast<int>(bitmap[14]), 12); // the OS/2 1.x core header
+        }
+        QCOMPARE(Form2->Image1->Picture(), Form1->BitBtn1->Glyph());
+        QCOMPARE(Form1->Image1->Pixmap().size(), QSize(20, 20));
+    }
+
+    // ---- set-up: list file and command line ------------------------------------------------
+
+    void setUp_data() {
+        QTest::addColumn<QByteArray>("listFile"); // "-" for no list file
+        QTest::addColumn<QStringList>("parameters");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("first start") << QByteArray("-") << QStringList() << QStringList();
+        QTest::newRow("empty list file") << QByteArray("") << QStringList() << QStringList();
+        QTest::newRow("CR LF") << QByteArray("/a.prc\r\n/b.pdb\r\n/c d.prc\r\n") << QStringList()
+                               << QStringList{"/a.prc", "/b.pdb", "/c d.prc"};
+        QTest::newRow("lone CR") << QByteArray("/a.prc\r/b.pdb\r") << QStringList()
+                                 << QStringList{"/a.prc", "/b.pdb"};
+        QTest::newRow("lone LF") << QByteArray("/a.prc\n/b.pdb\n") << QStringList()
+                                 << QStringList{"/a.prc", "/b.pdb"};
+        QTest::newRow("Ctrl-Z between two paths")
+            << QByteArray("/a.prc\x1a/b.pdb\r\n") << QStringList()
+            << QStringList{"/a.prc", "/b.pdb"};
+        QTest::newRow("last line without end")
+            << QByteArray("/a.prc\r\n/b.pdb\r\n/c.prc") << QStringList()
+            << QStringList{"/a.prc", "/b.pdb", "/c.prc"};
+        QTest::newRow("blank line in the middle")
+            << QByteArray("/a.prc\r\n\r\n/c.prc\r\n") << QStringList()
+            << QStringList{"/a.prc", "", "/c.prc"};
+        QTest::newRow("code page 850") << QByteArray("/\x9a"
+                                                     "bung.prc\r\n")
+                                       << QStringList() << QStringList{"/Übung.prc"};
+        QTest::newRow("parameters behind the list, duplicates kept")
+            << QByteArray("/a.prc\r\n") << QStringList{"/a.prc", "/x/y z.pdb", "/missing.prc"}
+            << QStringList{"/a.prc", "/a.prc", "/x/y z.pdb", "/missing.prc"};
+        QTest::newRow("nine parameters")
+            << QByteArray("-") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}
+            << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    }
+
+    void setUp() {
+        QFETCH(QByteArray, listFile);
+        QFETCH(QStringList, parameters);
+        QFETCH(QStringList, entries);
+        if (listFile != "-") WriteAll(ListFile(), listFile);
+        StartKantil(parameters);
+        QCOMPARE(Entries(), entries);
+        QCOMPARE(Form1->ListBox1->ItemIndex(), -1);
+        QCOMPARE(Status(), QString());
+        QVERIFY(Form1->isVisible());
+        QVERIFY(!Form2->isVisible());
+    }
+
+    // ---- Add -------------------------------------------------------------------------------
+
+    void add_data() {
+        QTest::addColumn<bool>("choose");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("a file chosen")
+            << true << QStringList{"/old.prc", "@file"} << "File hinzugefügt, Size: 5 byte.";
+        QTest::newRow("cancelled") << false << QStringList{"/old.prc"} << "";
+    }
+
+    void add() {
+        QFETCH(bool, choose);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, status);
+        const QString chosen = UserFile("app.PRC", "12345");
+        entries.replaceInStrings("@file", chosen);
+        WriteAll(ListFile(), "/old.prc\r\n");
+        StartKantil();
+        Form1->StatusBar1->SetSimpleText("earlier text");
+
+        QString title, filter;
+        QTimer::singleShot(50, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            filter = dialog->selectedNameFilter();
+            if (choose) {
+                dialog->setDirectory(files.path());
+                dialog->selectFile(chosen);
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        Click(Form1->BitBtn5);
+
+        QCOMPARE(title, QString("Bitte Palm Application/Datenbank auswählen..."));
+        QVERIFY2(filter.startsWith("PRC und PDB"), qPrintable(filter));
+        QCOMPARE(Entries(), entries);
+        QCOMPARE(Status(), status);
+        QCOMPARE(Form1->StatusBar1->ShownText(), status);
+        QVERIFY(!QFile::exists(ListFile()) || ReadAll(ListFile()) == "/old.prc\r\n");
+    }
+
+    void addingTheSameFileTwiceListsItTwice() {
+        const QString chosen = UserFile("twice.pdb", "");
+        StartKantil();
+        for (int round = 0; round < 2; ++round) {
+            QTimer::singleShot(50, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->setDirectory(files.path());
+                dialog->selectFile(chosen);
+                dialog->accept();
+            });
+            Click(Form1->BitBtn5);
+        }
+        QCOMPARE(Entries(), (QStringList{chosen, chosen}));
+        QCOMPARE(Status(), QString("File hinzugefügt, Size: 0 byte."));
+    }
+
+    // ---- the two removes -------------------------------------------------------------------
+
+    void remove_data() {
+        QTest::addColumn<bool>("erase");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("status"); // "@" stands for the selected entry
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("fileStays");
+        QTest::newRow("remove selected")
+            << false << 1 << "Entfernt: @" << QStringList{"a.prc", "c.prc"} << true;
+        QTest::newRow("remove nothing selected")
+            << false << -1 << "Zum entfernen bitte ein File markieren."
+            << QStringList{"a.prc", "b.prc", "c.prc"} << true;
+        QTest::newRow("erase selected")
+            << true << 1 << "Gelöscht: @" << QStringList{"a.prc", "c.prc"} << false;
+        QTest::newRow("erase nothing selected")
+            << true << -1 << "Zum löschen bitte ein File markieren."
+            << QStringList{"a.prc", "b.prc", "c.prc"} << true;
+        QTest::newRow("erase a file already gone")
+            << true << 2 << "Gelöscht: @" << QStringList{"a.prc", "b.prc"} << false;
+    }
+
+    void remove() {
+        QFETCH(bool, erase);
+        QFETCH(int, selected);
+        QFETCH(QString, status);
+        QFETCH(QStringList, entries);
+        QFETCH(bool, fileStays);
+        const QStringList paths{UserFile("a.prc", "a"), UserFile("b.prc", "b"),
+                                files.filePath("c.prc")}; // c.prc does not exist
+        StartKantil(paths);
+        if (selected >= 0) Form1->ListBox1->SetItemIndex(selected);
+
+        Click(erase ? Form1->BitBtn4 : Form1->BitBtn3);
+
+        if (selected >= 0) status.replace("@", paths[selected]);
+        QCOMPARE(Status(), status);
+        QCOMPARE(Form1->StatusBar1->ShownText(), status);
+        QStringList expected;
+        for (const QString& name : entries)
+            expected << files.filePath(name);
+        QCOMPARE(Entries(), expected);
+        if (selected >= 0) QCOMPARE(QFile::exists(paths[selected]), fileStays);
+        QCOMPARE(Form1->ListBox1->ItemIndex(), -1);
+    }
+
+    // ---- the size texts --------------------------------------------------------------------
+
+    void sizeText_data() {
+        QTest::addColumn<QString>("entry"); // "@name": a file of the test folder
+        QTest::addColumn<QString>("status");
+        QTest::newRow("existing file") << "@sized.prc"
+                                       << "1234 byte";
+        QTest::newRow("empty file") << "@empty.pdb"
+                                    << "0 byte";
+        QTest::newRow("missing file") << "@gone.prc"
+                                      << "File nicht gefunden.";
+        QTest::newRow("a folder") << "@"
+                                  << "File nicht gefunden.";
+        QTest::newRow("empty entry") << ""
+                                     << "File nicht gefunden.";
+    }
+
+    void sizeText() {
+        QFETCH(QString, entry);
+        QFETCH(QString, status);
+        UserFile("sized.prc", QByteArray(1234, 'x'));
+        UserFile("empty.pdb", "");
+        if (entry.startsWith('@')) entry = files.filePath(entry.mid(1));
+        WriteAll(ListFile(), "/first.prc\r\n" + entry.toUtf8() + "\r\n");
+        StartKantil();
+
+        auto* list = qobject_cast<QListWidget*>(Form1->ListBox1->widget());
+        QVERIFY(list);
+        const QRect row = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+
+        QCOMPARE(Form1->ListBox1->ItemIndex(), 1);
+        QCOMPARE(Status(), status);
+        QCOMPARE(Form1->StatusBar1->ShownText(), status);
+    }
+
+    // ---- the ends --------------------------------------------------------------------------
+
+    void end_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QByteArray>("listFile");
+        QTest::newRow("Ende/Stop") << "button" << QStringList{"/a.prc", "/b c.pdb"}
+                                   << QByteArray("/a.prc\r\n/b c.pdb\r\n");
+        QTest::newRow("Esc") << "esc" << QStringList{"/a.prc", "/b c.pdb"}
+                             << QByteArray("/a.prc\r\n/b c.pdb\r\n");
+        QTest::newRow("Ende/Stop, empty list") << "button" << QStringList() << QByteArray("");
+        QTest::newRow("umlaut written as code page 850") << "esc" << QStringList{"/Übung.prc"}
+                                                         << QByteArray("/\x9a"
+                                                                       "bung.prc\r\n");
+    }
+
+    void end() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, entries);
+        QFETCH(QByteArray, listFile);
+        WriteAll(ListFile(), "/older.prc\r\n");
+        StartKantil(entries);
+        Form1->ListBox1->Items().Delete(0); // the list as the user left it
+
+        if (how == "button")
+            Click(Form1->BitBtn2);
+        else
+            QTest::keyClick(Form1->ListBox1->widget(), Qt::Key_Escape);
+
+        QCOMPARE(app->HaltCode(), std::optional<int>(0));
+        QCOMPARE(ReadAll(ListFile()), listFile);
+    }
+
+    void returnDoesNothing() {
+        StartKantil({"/a.prc"});
+        QTest::keyClick(Form1->ListBox1->widget(), Qt::Key_Return);
+        QCOMPARE(app->HaltCode(), std::nullopt);
+        QVERIFY(!QFile::exists(ListFile()));
+        QVERIFY(!app->Terminated());
+        QCOMPARE(Entries(), QStringList{"/a.prc"});
+    }
+
+    void listFileThatCannotBeWrittenKeepsTheProgramRunning() {
+        StartKantil({"/a.prc"});
+        QVERIFY(QDir(programDir).mkdir("kantil.palm")); // a folder where the file should go
+        Click(Form1->BitBtn2);
+        QDir(programDir).rmdir("kantil.palm");
+        QCOMPARE(errorBoxes.size(), 1);
+        QVERIFY(errorBoxes.takeFirst().startsWith("Critical Error"));
+        QCOMPARE(app->HaltCode(), std::nullopt);
+        QCOMPARE(Entries(), QStringList{"/a.prc"});
+    }
+
+    // ---- Install ---------------------------------------------------------------------------
+
+    void installWithASecondClickDuringTheTransfer() {
+        const QString a = UserFile("a.prc", "a"), b = UserFile("b c.pdb", "b");
+        StartKantil({a, b});
+
+        QString statusDuring;
+        bool runningDuring = false;
+        QTimer::singleShot(300, [&] {
+            statusDuring = Status();
+            runningDuring = TransferRunning;
+            Click(Form1->BitBtn1); // returns at once
+            Form1->ListBox1->Items().Add("/added-meanwhile.prc");
+            WriteAll(Processor() + ".go", "");
+        });
+        Click(Form1->BitBtn1);
+
+        QCOMPARE(statusDuring, QString("Starte pilot-xfer Batch. Drücke <HotSync>"));
+        QVERIFY(runningDuring);
+        QCOMPARE(ReadAll(Processor() + ".runs"), QByteArray("run\n"));
+        const QByteArray batch = ReadAll(Processor() + ".seen");
+        QVERIFY2(batch.contains("\r\npilot-xfer.exe COM1 -i  \"" + a.toUtf8() + "\" \"" +
+                                b.toUtf8() + "\"\r\nEXIT\r\n"),
+                 batch.constData());
+        QCOMPARE(Status(), QString("Übertragung beendet. Bye..."));
+        QCOMPARE(Entries(), QStringList());
+        QVERIFY(QFile::exists(ListFile()));
+        QCOMPARE(ReadAll(ListFile()), QByteArray());
+        QVERIFY(app->Terminated());
+        QVERIFY(!TransferRunning);
+    }
+
+    void installPassesOnlyWholeEntries() {
+        const QString tooLong = "/" + QString(240, 'x') + ".prc";
+        StartKantil({"/first.prc", tooLong, "/last.prc"});
+        WriteAll(Processor() + ".go", "");
+        Click(Form1->BitBtn1);
+        const QByteArray batch = ReadAll(Processor() + ".seen");
+        QVERIFY2(batch.contains("\r\npilot-xfer.exe COM1 -i  \"/first.prc\" \"/last.prc\"\r\n"),
+                 batch.constData());
+        QCOMPARE(Entries(), QStringList());
+        QVERIFY(app->Terminated());
+    }
+
+    void installRefuses_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("batchInTheWay");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("empty list") << QStringList() << false << "Keine Files in der Liste.";
+        QTest::newRow("line break in a name")
+            << QStringList{"/a.prc", "/b\nEXIT.prc"} << false
+            << "Steuerzeichen im Namen, nichts gestartet: Eintrag 2";
+        QTest::newRow("no entry fits") << QStringList{"/" + QString(240, 'y')} << false
+                                       << "Kein File passt in die Befehlszeile, nichts gestartet.";
+        QTest::newRow("batch file not written")
+            << QStringList{"/a.prc"} << true << "Batch-File konnte nicht geschrieben werden.";
+    }
+
+    void installRefuses() {
+        QFETCH(QStringList, entries);
+        QFETCH(bool, batchInTheWay);
+        QFETCH(QString, status);
+        if (batchInTheWay) QVERIFY(QDir(programDir).mkdir("$tmpktl$.cmd"));
+        StartKantil(entries);
+
+        Click(Form1->BitBtn1);
+
+        QCOMPARE(Status(), status);
+        QCOMPARE(Form1->StatusBar1->ShownText(), status);
+        QVERIFY(!QFile::exists(Processor() + ".runs"));
+        QCOMPARE(Entries(), entries);
+        QVERIFY(!QFile::exists(ListFile()));
+        QVERIFY(!app->Terminated());
+        QVERIFY(!TransferRunning); // Install can be tried again
+    }
+
+    void closingTheWindowDuringTheTransferEndsAtOnce() {
+        WriteAll(ListFile(), "/kept.prc\r\n");
+        StartKantil({"/a.prc"});
+        QTimer::singleShot(300, [] { Form1->close(); });
+        Click(Form1->BitBtn1);
+        WriteAll(Processor() + ".go", "");
+        QCOMPARE(app->HaltCode(), std::optional<int>(0));
+        QCOMPARE(ReadAll(ListFile()), QByteArray("/kept.prc\r\n"));
+        QCOMPARE(Status(), QString("Starte pilot-xfer Batch. Drücke <HotSync>"));
+    }
+
+    // ---- the help window -------------------------------------------------------------------
+
+    void helpWindow_data() {
+        QTest::addColumn<QString>("closeBy");
+        QTest::newRow("memo") << "memo";
+        QTest::newRow("panel") << "panel";
+        QTest::newRow("free area") << "form";
+        QTest::newRow("frame") << "frame";
+    }
+
+    void helpWindow() {
+        QFETCH(QString, closeBy);
+        const QStringList lines{
+            " Das Tool sollte ansich selbsterklärend sein. Beachte nur, daß es im selben Path "
+            "wie \"pilot-xfer.exe\" liegen muß.",
+            " Danach kannst du per Commandoparameter bis zu 9 PRC/PDB gleichzeitig übergeben und "
+            "mit <INSTALL> sie zum Palm laden.",
+            " ESC beendet Kantil/2"};
+        StartKantil({"/a.prc"});
+        for (int round = 0; round < 3; ++round) {
+            Form1->Image1->Click();
+            QVERIFY(Form2->isVisible());
+            QCOMPARE(Form2->Caption().toQString(), QString("Help/About"));
+            QCOMPARE(Form2->Memo1->LineTexts(), lines);
+            QVERIFY(Form2->Memo1->ReadOnly());
+            if (closeBy == "memo")
+                Click(Form2->Memo1);
+            else if (closeBy == "panel")
+                Form2->Panel1->Click();
+            else if (closeBy == "form")
+                QTest::mouseClick(Form2, Qt::LeftButton, {}, QPoint(5, 5));
+            else
+                Form2->close();
+            QVERIFY(!Form2->isVisible());
+        }
+        QCOMPARE(Form2->Memo1->LineTexts(), lines);
+        QCOMPARE(Form2->Label1->Caption().toQString(), QString("Kantil/2"));
+        QCOMPARE(Form2->Label4->Caption().toQString(), QString("Ver.: 1.0"));
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(Entries(), QStringList{"/a.prc"});
+        QCOMPARE(app->HaltCode(), std::nullopt);
+        QVERIFY(!app->Terminated());
+    }
+};
+
+QTEST_MAIN(KantilWindowTest)
+#include "window_test.moc"

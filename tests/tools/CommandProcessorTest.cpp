@@ -1,0 +1,181 @@
+// vndl-cmd runs batch files line by line: the commands it knows, program calls with quoted
+// arguments and "> file", and a clear refusal for everything else.
+
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kAbsent = "<absent>";
+
+struct CmdCase {
+    const char* name;
+    std::string batch; // code page 850 bytes; {bin} stands for the program directory
+    std::string input;
+    std::string out; // {cwd} stands for the directory vndl-cmd starts in
+    int exitCode;
+    std::string errContains; // empty: nothing may appear on standard error
+    std::map<std::string, std::string> env = {};
+    std::map<std::string, std::string> files = {}; // in the starting directory afterwards
+};
+
+std::string replaced(std::string text, const std::string& key, const std::string& value) {
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at))
+        text.replace(at, key.size(), value), at += value.size();
+    return text;
+}
+
+// The programs hand over the path in their own style: the last separator is a backslash.
+std::string programsStyle(const fs::path& path) {
+    std::string text = path.string();
+    text[text.rfind('/')] = '\\';
+    return text;
+}
+
+class CommandProcessorTest : public testing::TestWithParam<CmdCase> {};
+
+TEST_P(CommandProcessorTest, RunsTheBatchFile) {
+    const CmdCase& c = GetParam();
+    ProgramDir dir;
+    const fs::path batch = dir.Root() / "batch file.cmd";
+    WriteFile(batch, replaced(c.batch, "{bin}", dir.Bin().string()));
+    RunOptions options;
+    options.arguments = {"/K " + programsStyle(batch)};
+    options.environment = {{"PATH", dir.Bin().string() + ":/usr/bin:/bin"}};
+    for (const auto& [name, value] : c.env)
+        options.environment[name] = replaced(value, "{bin}", dir.Bin().string());
+    options.input = c.input;
+
+    const RunResult result = dir.Run("vndl-cmd", options);
+
+    EXPECT_EQ(result.out, replaced(c.out, "{cwd}", dir.Root().string()));
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    if (c.errContains.empty()) EXPECT_EQ(result.err, "");
+    else EXPECT_NE(result.err.find(c.errContains), std::string::npos) << result.err;
+    for (const auto& [name, content] : c.files) {
+        if (content == kAbsent) EXPECT_FALSE(fs::exists(dir.Root() / name)) << name;
+        else EXPECT_EQ(ReadFile(dir.Root() / name), content) << name;
+    }
+}
+
+const CmdCase kCases[] = {
+    {"Cp850TextIsWrittenAsUtf8",
+     "@ECHO OFF\r\nREM  Automatic | & < % > text\r\nECHO \x9A"
+     "bertragung gestartet von \"Kantil\"\r\nECHO Die \x9A"
+     "bertragung kann durch Ende/Stop abgebrochen werden !\r\nECHO.\r\nEXIT\r\n",
+     "", "Übertragung gestartet von \"Kantil\"\nDie Übertragung kann durch Ende/Stop abgebrochen "
+         "werden !\n\n",
+     0, ""},
+    {"LinesEndedByLfAndCommandsInAnyCase", "@echo off\nEcho one\necho.\nExit\n", "", "one\n\n", 0,
+     ""},
+    {"EchoKeepsBlanks",
+     "@ECHO OFF\r\nECHO                     !! PRESS *HOTSYNC* NOW !!   \r\nEXIT\r\n", "",
+     "                    !! PRESS *HOTSYNC* NOW !!   \n", 0, ""},
+    {"EchoOnShowsEachLineBeforeItRuns", "ECHO hi\r\n@ECHO OFF\r\nECHO quiet\r\nEXIT\r\n", "",
+     "{cwd}>ECHO hi\nhi\nquiet\n", 0, ""},
+    {"QuotedArgumentsReachTheProgramWhole",
+     "@ECHO OFF\r\nshow-args.exe COM1 -i  \"/a b/c d.prc\" \"say \"\"hi\"\".pdb\" "
+     "\"x>y&z|w<v%p%\" \"\" plain\r\nEXIT\r\n",
+     "", "[COM1]\n[-i]\n[/a b/c d.prc]\n[say \"hi\".pdb]\n[x>y&z|w<v%p%]\n[]\n[plain]\n", 0, ""},
+    {"RedirectionWritesTheFile",
+     "@ECHO OFF\r\nshow-args.exe a \"b c\" > out.txt\r\nshow-args.exe d >\"with blank.txt\"\r\n"
+     "ECHO text > echo.txt\r\nshow-args.exe gone > nul\r\nEXIT\r\n",
+     "", "", 0, "", {},
+     {{"out.txt", "[a]\n[b c]\n"}, {"with blank.txt", "[d]\n"}, {"echo.txt", "text\n"}}},
+    {"SetIsSeenByLaterPrograms",
+     "@ECHO OFF\r\nSET PILOTRATE=H115200\r\nshow-args.exe\r\nSET PILOTRATE=\r\n"
+     "show-args.exe\r\nEXIT\r\n",
+     "", "PILOTRATE=H115200\nPILOTRATE unset\n", 0, "", {{"SHOW_ENV", "PILOTRATE"}}},
+    {"CdTakesTheRestOfTheLineAndProgramsAreFoundThere",
+     "@ECHO OFF\r\nCD {bin}\r\nshow-args.exe here\r\nEXIT\r\n", "", "[here]\n", 0, "",
+     {{"PATH", "/usr/bin:/bin"}}},
+    {"ProgramsAreFoundOnPathWithoutExe", "@ECHO OFF\r\ntrue.exe\r\nshow-args.exe x\r\nEXIT\r\n",
+     "", "[x]\n", 0, ""},
+    {"PauseReturnsAtEndOfInput",
+     "@ECHO OFF\r\nECHO -Press any key for Exit-\r\nPAUSE >nul\r\nECHO after\r\nEXIT\r\n", "",
+     "-Press any key for Exit-\nafter\n", 0, ""},
+    {"PauseTakesOneLineAndLeavesTheRest", "@ECHO OFF\r\nPAUSE\r\nECHO after\r\n",
+     "x\nECHO typed\nEXIT 0\n", "Press any key to continue . . . \nafter\ntyped\n", 0, ""},
+    {"ExitGivesTheLastProgramsCode", "@ECHO OFF\r\nshow-args.exe\r\nEXIT\r\nECHO never\r\n", "",
+     "", 3, "", {{"SHOW_EXIT", "3"}}},
+    {"ExitWithANumber", "@ECHO OFF\r\nEXIT 5\r\n", "", "", 5, ""},
+    {"WithoutExitTheSessionReadsInput", "@ECHO OFF\r\nECHO batch\r\n",
+     "ECHO typed\nEXIT 6\nECHO never\n", "batch\ntyped\n", 6, ""},
+    {"EndOfInputGivesTheLastErrorLevel", "@ECHO OFF\r\nshow-args.exe\r\n", "", "", 4, "",
+     {{"SHOW_EXIT", "4"}}},
+    {"UnknownLineIsReportedAndTheNextLineRuns", "@ECHO OFF\r\nFROBNICATE now\r\nECHO next\r\n",
+     "", "next\n", 127, "line 2: 'FROBNICATE' is not a command"},
+    {"MisspelledProgramIsNotGuessed", "@ECHO OFF\r\nshow-arg.exe x\r\nEXIT\r\n", "", "", 127,
+     "show-arg.exe x"},
+    {"AmpersandOutsideQuotesIsRefused",
+     "@ECHO OFF\r\nshow-args.exe a & show-args.exe b\r\nECHO next\r\nEXIT\r\n", "", "next\n", 1,
+     "'&' is not supported"},
+    {"PipeIsRefused", "@ECHO OFF\r\nshow-args.exe a | show-args.exe b\r\nEXIT\r\n", "", "", 1,
+     "pipes"},
+    {"VariablesAreRefused", "@ECHO OFF\r\nECHO %PATH%\r\nEXIT\r\n", "", "", 1, "variables"},
+    {"UnbalancedQuoteIsRefused", "@ECHO OFF\r\nshow-args.exe \"abc\r\nEXIT\r\n", "", "", 1,
+     "not closed"},
+    {"NumberedHandleIsRefused", "@ECHO OFF\r\nshow-args.exe a 2> err.txt\r\nEXIT\r\n", "", "", 1,
+     "numbered handle", {}, {{"err.txt", kAbsent}}},
+    {"RedirectionWithoutFileIsRefused", "@ECHO OFF\r\nshow-args.exe a >\r\nEXIT\r\n", "", "", 1,
+     "names no file"},
+    {"FailedCdStopsTheBatch", "@ECHO OFF\r\nCD /no/such/dir\r\nshow-args.exe x\r\nEXIT 0\r\n",
+     "", "", 1, "cannot change to the directory '/no/such/dir'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommandProcessorTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The batch file's path as the programs pass it (one argument) and as a shell would split it.
+struct InvocationCase {
+    const char* name;
+    int form; // 0: one argument "/K path"; 1: "/K" and the path; 2: split at every blank
+};
+
+class InvocationTest : public testing::TestWithParam<InvocationCase> {};
+
+TEST_P(InvocationTest, FindsTheBatchFileWithBlanksInItsPath) {
+    ProgramDir dir;
+    const fs::path batch = dir.Bin() / "$tmp b$.cmd";
+    WriteFile(batch, "@ECHO OFF\r\nECHO ran\r\nEXIT\r\n");
+    RunOptions options;
+    const std::string path = programsStyle(batch);
+    switch (GetParam().form) {
+    case 0:
+        options.arguments = {"/K " + path};
+        break;
+    case 1:
+        options.arguments = {"/K", path};
+        break;
+    default:
+        options.arguments = {"/K"};
+        std::istringstream words(path);
+        for (std::string word; words >> word;) options.arguments.push_back(word);
+    }
+    const RunResult result = dir.Run("vndl-cmd", options);
+    EXPECT_EQ(result.out, "ran\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, InvocationTest,
+                         testing::Values(InvocationCase{"OneArgument", 0},
+                                         InvocationCase{"SwitchApart", 1},
+                                         InvocationCase{"SplitAtBlanks", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandProcessor, MissingBatchFileIsReportedAndTheSessionStaysOpen) {
+    ProgramDir dir;
+    const RunResult result = dir.Run(
+        "vndl-cmd", {.arguments = {"/K " + (dir.Root() / "none.cmd").string()},
+                     .input = "ECHO still here\n"});
+    EXPECT_NE(result.err.find("cannot read the batch file"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "still here\n");
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+} // namespace

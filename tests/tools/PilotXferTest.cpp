@@ -1,0 +1,186 @@
+// pilot-xfer, the stand-in: install, backup, update, sync and restore against a simulated
+// handheld; failed runs lose nothing.
+
+#include "ToolRun.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+fs::file_time_type secondsAgo(std::chrono::seconds age) {
+    return std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - age);
+}
+
+// Puts a file on the handheld as a database with the given modify date.
+void putDatabase(const ProgramDir& dir, const std::string& port, const std::string& name,
+                 const std::string& content, fs::file_time_type modified) {
+    fs::create_directories(dir.Databases(port));
+    WriteFile(dir.Databases(port) / name, content);
+    fs::last_write_time(dir.Databases(port) / name, modified);
+}
+
+TEST(PilotXfer, InstallBackupUpdateSyncRestoreRoundTrip) {
+    ProgramDir dir;
+    const fs::path source = dir.Root() / "new files";
+    const fs::path backup = dir.Root() / "backup dir";
+    fs::create_directories(source);
+    WriteFile(source / "Memo.pdb", "memo data");
+    WriteFile(source / "Game App.prc", "game code");
+    fs::last_write_time(source / "Memo.pdb", secondsAgo(3600s));
+
+    RunResult run = dir.Run("pilot-xfer", {.arguments = {"COM1", "-i", (source / "Memo.pdb").string(),
+                                                        (source / "Game App.prc").string()}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "Installing " + (source / "Memo.pdb").string() + "... OK"));
+    EXPECT_TRUE(contains(run.out, "Install done"));
+    EXPECT_EQ(FilesOf(dir.Databases()),
+              (std::map<std::string, std::string>{{"Game App.prc", "game code"},
+                                                  {"Memo.pdb", "memo data"}}));
+    EXPECT_EQ(fs::last_write_time(dir.Databases() / "Memo.pdb"), secondsAgo(3600s));
+
+    run = dir.Run("pilot-xfer", {.arguments = {"COM1", "-b", backup.string()}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "Backing up 'Memo.pdb'... OK"));
+    EXPECT_TRUE(contains(run.out, "Backup done."));
+    EXPECT_EQ(FilesOf(backup), FilesOf(dir.Databases()));
+    for (const char* name : {"Memo.pdb", "Game App.prc"})
+        EXPECT_EQ(fs::last_write_time(backup / name), fs::last_write_time(dir.Databases() / name));
+
+    // The handheld changes one database; the update copies only that one.
+    putDatabase(dir, "COM1", "Memo.pdb", "memo edited", secondsAgo(60s));
+    run = dir.Run("pilot-xfer", {.arguments = {"COM1", "-u", backup.string()}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "No change, skipping 'Game App.prc'."));
+    EXPECT_TRUE(contains(run.out, "Backing up 'Memo.pdb'... OK"));
+    EXPECT_EQ(ReadFile(backup / "Memo.pdb"), "memo edited");
+
+    // A backup whose database is gone from the handheld is removed by the sync.
+    WriteFile(backup / "Old.pdb", "old");
+    run = dir.Run("pilot-xfer", {.arguments = {"COM1", "-s", backup.string()}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "No change, skipping 'Memo.pdb'."));
+    EXPECT_TRUE(contains(run.out, "Removing 'Old.pdb'."));
+    EXPECT_EQ(FilesOf(backup), FilesOf(dir.Databases()));
+
+    // Restoring onto another handheld brings every database back.
+    run = dir.Run("pilot-xfer", {.arguments = {"COM2", "-r", backup.string()}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(contains(run.out, "Installing " + (backup / "Memo.pdb").string() + "... OK"));
+    EXPECT_TRUE(contains(run.out, "Restore done"));
+    EXPECT_EQ(FilesOf(dir.Databases("COM2")), FilesOf(dir.Databases("COM1")));
+}
+
+TEST(PilotXfer, PathsInTheProgramsStyleAreAccepted) {
+    ProgramDir dir;
+    WriteFile(dir.Root() / "a.prc", "a");
+    std::string path = (dir.Root() / "a.prc").string();
+    path[path.rfind('/')] = '\\';
+    const RunResult run = dir.Run("pilot-xfer", {.arguments = {"com1", "-i", path}});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(FilesOf(dir.Databases()), (std::map<std::string, std::string>{{"a.prc", "a"}}));
+}
+
+struct RateCase {
+    const char* name;
+    const char* pilotRate; // nullptr: not set
+    int exitCode;
+    std::string says;
+};
+
+class PilotXferRateTest : public testing::TestWithParam<RateCase> {};
+
+TEST_P(PilotXferRateTest, SaysTheRateOrRefusesIt) {
+    ProgramDir dir;
+    RunOptions options{.arguments = {"COM1", "-b", (dir.Root() / "b").string()}};
+    if (GetParam().pilotRate) options.environment["PILOTRATE"] = GetParam().pilotRate;
+    else options.unset = {"PILOTRATE"};
+    const RunResult run = dir.Run("pilot-xfer", options);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_TRUE(contains(run.out + run.err, GetParam().says)) << run.out << run.err;
+    if (GetParam().exitCode != 0) EXPECT_FALSE(fs::exists(dir.Root() / "b"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, PilotXferRateTest,
+    testing::Values(RateCase{"Unset", nullptr, 0, "Connected at 9600 bps.\n"},
+                    RateCase{"Empty", "", 0, "Connected at 9600 bps.\n"},
+                    RateCase{"Plain", "57600", 0, "Connected at 57600 bps.\n"},
+                    RateCase{"High", "H115200", 0, "Connected at 115200 bps (high rate).\n"},
+                    RateCase{"NotARate", "fast", 2, "PILOTRATE 'fast' is not a serial speed"},
+                    RateCase{"OnlyH", "H", 2, "PILOTRATE 'H' is not a serial speed"},
+                    RateCase{"OddSpeed", "12345", 2, "PILOTRATE '12345' is not a serial speed"},
+                    RateCase{"TrailingBlank", "115200 ", 2, "is not a serial speed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every failing run: a message, a non-zero exit, the handheld as it was.
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> arguments; // {root} stands for the test's own directory
+    int exitCode;
+    std::string message;
+};
+
+class PilotXferFailureTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(PilotXferFailureTest, LosesNothing) {
+    ProgramDir dir;
+    putDatabase(dir, "COM1", "Kept.pdb", "kept", secondsAgo(600s));
+    fs::create_directories(dir.Databases() / "Folder.prc"); // a name no file can take
+    WriteFile(dir.Root() / "New.prc", "new");
+    WriteFile(dir.Root() / "Folder.prc", "folder");
+    WriteFile(dir.Root() / "plain file", "x");
+    fs::create_directories(dir.Root() / "restore");
+    WriteFile(dir.Root() / "restore" / "Kept.pdb", "other");
+    WriteFile(dir.Root() / "restore" / "Folder.prc", "folder");
+    const auto before = FilesOf(dir.Databases());
+
+    RunOptions options;
+    for (const std::string& argument : GetParam().arguments) {
+        std::string text = argument;
+        if (const auto at = text.find("{root}"); at != std::string::npos)
+            text.replace(at, 6, dir.Root().string());
+        options.arguments.push_back(text);
+    }
+    const RunResult run = dir.Run("pilot-xfer", options);
+
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_TRUE(contains(run.err, GetParam().message)) << run.err;
+    EXPECT_EQ(FilesOf(dir.Databases()), before);
+    EXPECT_EQ(fs::last_write_time(dir.Databases() / "Kept.pdb"), secondsAgo(600s));
+    for (const auto& entry : fs::directory_iterator(dir.Databases()))
+        EXPECT_EQ(entry.path().filename().string().find(".vndl-part-"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, PilotXferFailureTest,
+    testing::Values(
+        FailureCase{"MissingFileInstallsNone",
+                    {"COM1", "-i", "{root}/New.prc", "{root}/Missing.prc"},
+                    1,
+                    "Missing.prc"},
+        FailureCase{"FolderInTheWayFailsTheCopy",
+                    {"COM1", "-i", "{root}/Folder.prc"},
+                    1,
+                    "Installing"},
+        FailureCase{"RestoreFromMissingDirectory", {"COM1", "-r", "{root}/none"}, 1, "none"},
+        FailureCase{"RestoreFailingHalfWay", {"COM1", "-r", "{root}/restore"}, 1, "Folder.prc"},
+        FailureCase{"BackupIntoAFile", {"COM1", "-b", "{root}/plain file"}, 1, "plain file"},
+        FailureCase{"BadPort", {"LPT1", "-i", "{root}/New.prc"}, 2, "'LPT1' is not a serial port"},
+        FailureCase{"UnknownCommand", {"COM1", "-x", "{root}"}, 2, "unknown command '-x'"},
+        FailureCase{"InstallWithoutFiles", {"COM1", "-i"}, 2, "-i needs at least one file"},
+        FailureCase{"DirectorySplitAtABlank",
+                    {"COM1", "-b", "{root}/backup", "dir"},
+                    2,
+                    "-b needs exactly one directory, 2 given"},
+        FailureCase{"NoCommand", {"COM1"}, 2, "a port and a command are needed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

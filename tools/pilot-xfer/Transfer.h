@@ -1,0 +1,34 @@
+#pragma once
+// What pilot-xfer does with the simulated handheld. Every operation checks its inputs before it
+// changes anything, and writes each file whole (part file, then rename), so that a failed run
+// loses nothing. Failures throw TransferFailed with a message for the user.
+
+#include "SimulatedHandheld.h"
+
+#include <filesystem>
+#include <ostream>
+#include <stdexcept>
+#include <vector>
+
+class TransferFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class BackupMode {
+    All,     // -b: every database
+    Changed, // -u: only databases whose backup is missing or has another modification time
+    Sync,    // -s: as Changed, then remove backups of databases the handheld no longer has
+};
+
+// -i: each file onto the handheld, under its own name and with its own modification time.
+void Install(const tools::SimulatedHandheld& handheld,
+             const std::vector<std::filesystem::path>& files, std::ostream& out);
+
+// -b, -u, -s: the databases into directory, created when missing.
+void Backup(const tools::SimulatedHandheld& handheld, const std::filesystem::path& directory,
+            BackupMode mode, std::ostream& out);
+
+// -r: every file of directory onto the handheld.
+void Restore(const tools::SimulatedHandheld& handheld, const std::filesystem::path& directory,
+             std::ostream& out);

@@ -1,0 +1,54 @@
+#pragma once
+// The handheld that the stand-in tools simulate: a folder per serial port in the program
+// directory (the directory of the tool's own executable):
+//   handheld/COM1/device.ini     the values install-user reports (written with defaults)
+//   handheld/COM1/databases/     one file per database; its modification time is the
+//                                database's modify date
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct Database {
+    std::string name; // the file name
+    std::filesystem::path path;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified;
+};
+
+struct DeviceValues {
+    std::string userName = "Demo Handheld";
+    std::uint32_t userId = 4711;
+    std::uint64_t romBytes = 1343484;
+    std::uint64_t ramBytes = 2097152;
+    std::string cardName = "PalmCard";
+    std::string manufacturer = "Palm Computing";
+};
+
+class SimulatedHandheld {
+public:
+    // The handheld on the port (canonical name), in the program directory of this executable.
+    explicit SimulatedHandheld(const std::string& port);
+
+    const std::filesystem::path& Folder() const { return folder_; }
+    const std::filesystem::path& DatabaseFolder() const { return databases_; }
+
+    // Creates the folders of a handheld never used before. Throws filesystem_error.
+    void Prepare() const;
+    // Every database, by name. Throws filesystem_error.
+    std::vector<Database> Databases() const;
+    // The values of device.ini, written with the defaults when missing. Throws runtime_error.
+    DeviceValues Values() const;
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path databases_;
+};
+
+// The directory of the running executable.
+std::filesystem::path ProgramDirectory();
+
+} // namespace tools

@@ -1,0 +1,267 @@
+#include "CommandProcessor.h"
+
+#include "Console.h"
+#include "Cp850.h"
+#include "LineScanner.h"
+#include "ProgramRunner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+// Error levels: a program's own exit code, or one of these.
+constexpr int kRefused = 1;
+constexpr int kNotStarted = 126;
+constexpr int kNotFound = 127;
+
+class ProgramNotFound : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class DirectoryNotChanged : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string trimLeft(const std::string& text) {
+    const auto first = std::find_if_not(text.begin(), text.end(), isBlank);
+    return std::string(first, text.end());
+}
+
+std::string trimRight(std::string text) {
+    while (!text.empty() && isBlank(text.back()))
+        text.pop_back();
+    return text;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The programs write paths in their own style, where '\' separates like '/'.
+std::string systemPath(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+bool isNul(const std::string& target) {
+    return upper(target) == "NUL";
+}
+
+std::string currentDirectory() {
+    std::string buffer(4096, '\0');
+    if (::getcwd(buffer.data(), buffer.size()) == nullptr) return "?";
+    buffer.resize(std::strlen(buffer.c_str()));
+    return buffer;
+}
+
+void writeOut(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+// Text of ECHO or PAUSE, to standard output or to the file a "> file" names ("nul": nowhere).
+void writeTo(const std::optional<std::string>& output, const std::string& text) {
+    if (!output) return writeOut(text);
+    if (isNul(*output)) return;
+    const std::string path = systemPath(*output);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!(file << text) || !file.flush())
+        throw LineRefused("cannot write '" + path + "': " + std::strerror(errno));
+}
+
+} // namespace
+
+std::optional<int> CommandProcessor::RunBatch(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "vndl-cmd: cannot read the batch file '%s': %s\n", path.c_str(),
+                     std::strerror(errno));
+        errorLevel_ = kRefused;
+        return std::nullopt;
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    std::istringstream lines(tools::Cp850ToUtf8(bytes));
+    Where where{path, 0};
+    for (std::string line; std::getline(lines, line);) {
+        ++where.line;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        switch (RunLine(line, where)) {
+        case Outcome::Exit:
+            return exitCode_;
+        case Outcome::StopBatch:
+            return std::nullopt;
+        case Outcome::Next:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+int CommandProcessor::RunInteractive() {
+    Where where{"input", 0};
+    for (;;) {
+        if (InputIsTerminal()) writeOut(currentDirectory() + ">");
+        std::string line;
+        if (!ReadInputLine(line)) return errorLevel_;
+        ++where.line;
+        if (RunLine(line, where) == Outcome::Exit) return exitCode_;
+    }
+}
+
+CommandProcessor::Outcome CommandProcessor::RunLine(const std::string& line, const Where& where) {
+    std::string command = trimLeft(line);
+    if (command.empty()) return Outcome::Next;
+    const bool quiet = command.front() == '@';
+    if (quiet) command = trimLeft(command.substr(1));
+    // Typed commands are on the screen already; batch lines are shown while ECHO is on.
+    if (echoOn_ && !quiet && where.source != "input")
+        writeOut(currentDirectory() + ">" + command + "\n");
+    if (command.empty()) return Outcome::Next;
+    try {
+        return Dispatch(command);
+    } catch (const LineRefused& refused) {
+        errorLevel_ = kRefused;
+        Complain(where, refused.what(), line);
+    } catch (const ProgramNotFound& notFound) {
+        errorLevel_ = kNotFound;
+        Complain(where, notFound.what(), line);
+    } catch (const ProgramNotStarted& notStarted) {
+        errorLevel_ = kNotStarted;
+        Complain(where, notStarted.what(), line);
+    } catch (const DirectoryNotChanged& notChanged) {
+        // Later lines expect that directory: a tool started elsewhere could act on the wrong files.
+        errorLevel_ = kRefused;
+        const bool batch = where.source != "input";
+        Complain(where,
+                 std::string(notChanged.what()) +
+                     (batch ? "; the rest of the batch file is skipped, so that nothing runs in "
+                              "the wrong directory"
+                            : ""),
+                 line);
+        if (batch) return Outcome::StopBatch;
+    }
+    return Outcome::Next;
+}
+
+CommandProcessor::Outcome CommandProcessor::Dispatch(const std::string& command) {
+    const std::size_t end = std::find_if(command.begin(), command.end(), isBlank) - command.begin();
+    const std::string word = upper(command.substr(0, end));
+    // ECHO and its text are separated by one blank; further blanks are part of the text.
+    const std::string text = end < command.size() ? command.substr(end + 1) : std::string();
+    const std::string arguments = trimLeft(text);
+
+    if (word.rfind("ECHO.", 0) == 0) {
+        const ScannedText scanned = ScanRedirection(command.substr(5));
+        writeTo(scanned.output, scanned.body + "\n");
+        return Outcome::Next;
+    }
+    if (word == "REM") return Outcome::Next;
+    if (word == "ECHO") return Echo(text), Outcome::Next;
+    if (word == "SET") return Set(arguments), Outcome::Next;
+    if (word == "CD") return ChangeDirectory(arguments), Outcome::Next;
+    if (word == "PAUSE") return Pause(arguments), Outcome::Next;
+    if (word == "EXIT") return Exit(arguments);
+    CallProgram(command);
+    return Outcome::Next;
+}
+
+void CommandProcessor::Echo(const std::string& arguments) {
+    const ScannedText scanned = ScanRedirection(arguments);
+    const std::string state = upper(trimRight(trimLeft(scanned.body)));
+    if (state == "ON" || state == "OFF") {
+        echoOn_ = state == "ON";
+        return;
+    }
+    if (state.empty()) return writeTo(scanned.output, echoOn_ ? "ECHO is on.\n" : "ECHO is off.\n");
+    writeTo(scanned.output, scanned.body + "\n");
+}
+
+void CommandProcessor::Set(const std::string& arguments) {
+    const ScannedText scanned = ScanRedirection(arguments);
+    if (scanned.output) throw LineRefused("SET cannot be redirected");
+    const std::size_t equals = scanned.body.find('=');
+    if (equals == std::string::npos || equals == 0)
+        throw LineRefused("SET needs a name, '=' and a value (SET NAME=value)");
+    const std::string name = scanned.body.substr(0, equals);
+    const std::string value = scanned.body.substr(equals + 1);
+    // As in the command processors the batch files were written for: an empty value removes it.
+    if (value.empty())
+        ::unsetenv(name.c_str());
+    else
+        ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void CommandProcessor::ChangeDirectory(const std::string& arguments) {
+    // The rest of the line is the directory, blanks and all: the batch files write it unquoted.
+    std::string directory = trimRight(arguments);
+    if (directory.empty()) return writeOut(currentDirectory() + "\n");
+    if (directory.size() >= 2 && directory.front() == '"' && directory.back() == '"')
+        directory = directory.substr(1, directory.size() - 2);
+    directory = systemPath(directory);
+    if (::chdir(directory.c_str()) != 0)
+        throw DirectoryNotChanged("cannot change to the directory '" + directory +
+                                  "': " + std::strerror(errno));
+    ::setenv("PWD", currentDirectory().c_str(), 1);
+}
+
+void CommandProcessor::Pause(const std::string& arguments) {
+    const ScannedText scanned = ScanRedirection(arguments);
+    if (!trimRight(scanned.body).empty()) throw LineRefused("PAUSE takes no arguments");
+    writeTo(scanned.output, "Press any key to continue . . . ");
+    WaitForKey();
+    writeTo(scanned.output, "\n");
+}
+
+CommandProcessor::Outcome CommandProcessor::Exit(const std::string& arguments) {
+    const std::string code = trimRight(arguments);
+    if (code.empty()) {
+        exitCode_ = errorLevel_;
+        return Outcome::Exit;
+    }
+    const bool digits = code.size() <= 3 && std::all_of(code.begin(), code.end(), [](char c) {
+                            return std::isdigit(static_cast<unsigned char>(c));
+                        });
+    if (!digits || std::stoi(code) > 255) throw LineRefused("EXIT takes a number from 0 to 255");
+    exitCode_ = std::stoi(code);
+    return Outcome::Exit;
+}
+
+void CommandProcessor::CallProgram(const std::string& command) {
+    ScannedText scanned = ScanRedirection(command);
+    std::vector<std::string> words = SplitWords(scanned.body);
+    if (words.empty() || words.front().empty()) throw LineRefused("the line names no program");
+    const std::string name = systemPath(words.front());
+    const std::optional<std::string> path = FindProgram(name);
+    if (!path)
+        throw ProgramNotFound("'" + words.front() +
+                              "' is not a command of vndl-cmd, and no program of that name was "
+                              "found in the current directory or on PATH");
+    std::optional<std::string> output;
+    if (scanned.output) output = isNul(*scanned.output) ? "/dev/null" : systemPath(*scanned.output);
+    std::fflush(stdout);
+    errorLevel_ = RunAndWait(*path, words, output);
+}
+
+void CommandProcessor::Complain(const Where& where, const std::string& what,
+                                const std::string& line) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vndl-cmd: %s, line %d: %s\n  the line: %s\n", where.source.c_str(),
+                 where.line, what.c_str(), line.c_str());
+}

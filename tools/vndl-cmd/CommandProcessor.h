@@ -1,0 +1,37 @@
+#pragma once
+// Runs the commands of the suite's batch files, and the same commands typed at its prompt:
+// @ and ECHO (ON, OFF, text, ECHO.), REM, SET, CD, PAUSE, EXIT and program calls.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class CommandProcessor {
+public:
+    // Runs the batch file (code page 850, lines ended by CR LF or LF). Returns the exit code when
+    // EXIT ended the session; nullopt when the batch file ran out or stopped.
+    std::optional<int> RunBatch(const std::string& path);
+    // Reads commands from standard input until EXIT or its end; returns the exit code.
+    int RunInteractive();
+
+private:
+    enum class Outcome { Next, Exit, StopBatch };
+    struct Where {
+        std::string source;
+        int line = 0;
+    };
+
+    Outcome RunLine(const std::string& line, const Where& where);
+    Outcome Dispatch(const std::string& command);
+    void Echo(const std::string& arguments);
+    void Set(const std::string& arguments);
+    void ChangeDirectory(const std::string& arguments);
+    void Pause(const std::string& arguments);
+    Outcome Exit(const std::string& arguments);
+    void CallProgram(const std::string& command);
+    void Complain(const Where& where, const std::string& what, const std::string& line);
+
+    bool echoOn_ = true;
+    int errorLevel_ = 0;
+    int exitCode_ = 0;
+};

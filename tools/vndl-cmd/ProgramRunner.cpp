@@ -1,0 +1,92 @@
+#include "ProgramRunner.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+bool isRunnable(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+bool endsWithExe(std::string_view name) {
+    if (name.size() <= 4) return false;
+    std::string_view tail = name.substr(name.size() - 4);
+    return tail[0] == '.' && (tail[1] | 0x20) == 'e' && (tail[2] | 0x20) == 'x' &&
+           (tail[3] | 0x20) == 'e';
+}
+
+// name as written first, then without ".exe": the suite calls its tools as "tool.exe".
+std::vector<std::string> spellings(const std::string& name) {
+    std::vector<std::string> result{name};
+    if (endsWithExe(name)) result.push_back(name.substr(0, name.size() - 4));
+    return result;
+}
+
+std::optional<std::string> findIn(const std::string& directory, const std::string& name) {
+    for (const std::string& spelling : spellings(name)) {
+        const std::string path = directory.empty() ? spelling : directory + "/" + spelling;
+        if (isRunnable(path)) return path;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> FindProgram(const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    if (name.find('/') != std::string::npos) return findIn("", name);
+    if (auto here = findIn(".", name)) return here;
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string directory(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        if (directory.empty()) continue; // the current directory was searched first
+        if (auto found = findIn(directory, name)) return found;
+    }
+    return std::nullopt;
+}
+
+int RunAndWait(const std::string& path, const std::vector<std::string>& words,
+               const std::optional<std::string>& output) {
+    int outputFd = -1;
+    if (output) {
+        outputFd = ::open(output->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (outputFd < 0)
+            throw ProgramNotStarted("cannot write '" + *output + "': " + std::strerror(errno));
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t child = 0;
+    const int rc = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (outputFd >= 0) ::close(outputFd);
+    if (rc != 0) throw ProgramNotStarted("cannot start '" + path + "': " + std::strerror(rc));
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            throw ProgramNotStarted(std::string("lost the program: ") + std::strerror(errno));
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
+}
