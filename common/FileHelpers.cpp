@@ -8,7 +8,9 @@ namespace {
 
 // A code left pending by an earlier unchecked file operation (a batch file written without
 // asking) must not be taken for the result of the operation that follows.
-void forgetPendingError() { LastIoError(); }
+void forgetPendingError() {
+    LastIoError();
+}
 
 } // namespace
 

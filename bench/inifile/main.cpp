@@ -1,6 +1,10 @@
-// 1,000 ReadString and 1,000 WriteString through TIniFile on one file, against the same through
+// 1,000 WriteString and 1,000 ReadString through TIniFile on one file, against the same through
 // QSettings on an INI file with sync() after every write, so that both have every write in the
 // file when it returns. Two key sets: the seven keys that VNDL.INI holds, and 1,000 profile keys.
+//
+// Sync times wander with the disk's load, so each round runs both, in turns (every other round
+// QSettings first), and the counters compare the sums over all rounds. Times are per 1,000
+// calls; Ratio is TIniFile's total (writes and reads) over QSettings' total.
 // The files are made in a fresh folder below the current directory.
 
 #include "IniFiles.h"
@@ -8,6 +12,7 @@
 #include <QSettings>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,10 +22,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 constexpr int Operations = 1000;
 
-// section and key, made once so that the loops time the settings calls alone
+// Section and key, made once so that the loops time the settings calls alone.
 using Key = std::pair<ShortString, ShortString>;
 
 std::vector<Key> SevenKeys() {
@@ -50,102 +56,94 @@ std::string ValueText(int round, int index) {
     return "/home/user/backup/" + std::to_string(round) + "-" + std::to_string(index);
 }
 
-// The values of one round, made before the round's timing starts.
-std::vector<ShortString> Values(int round) {
+struct Times {
+    double write = 0; // seconds
+    double read = 0;
+};
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+Times RunIniFile(TIniFile& ini, const std::vector<Key>& keys, int round) {
     std::vector<ShortString> values;
     for (int i = 0; i < Operations; ++i)
         values.emplace_back(ValueText(round, i));
-    return values;
+    const ShortString none;
+    Times times;
+    auto start = Clock::now();
+    for (int i = 0; i < Operations; ++i) {
+        const Key& key = keys[i % keys.size()];
+        ini.WriteString(key.first, key.second, values[i]);
+    }
+    times.write = Since(start);
+    start = Clock::now();
+    for (int i = 0; i < Operations; ++i) {
+        const Key& key = keys[i % keys.size()];
+        benchmark::DoNotOptimize(ini.ReadString(key.first, key.second, none));
+    }
+    times.read = Since(start);
+    return times;
 }
 
-std::vector<QString> QValues(int round) {
+Times RunQSettings(QSettings& settings, const std::vector<QString>& names, int round) {
     std::vector<QString> values;
     for (int i = 0; i < Operations; ++i)
         values.push_back(QString::fromStdString(ValueText(round, i)));
-    return values;
-}
-
-const std::vector<Key>& KeysOf(const benchmark::State& state) {
-    static const std::vector<Key> seven = SevenKeys(), thousand = ThousandKeys();
-    return state.range(0) == 7 ? seven : thousand;
-}
-
-void IniFileWrite(benchmark::State& state) {
-    const auto& keys = KeysOf(state);
-    const fs::path file = Folder() / ("write-" + std::to_string(keys.size()) + ".db");
-    TIniFile ini(ShortString(file.string()));
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto values = Values(++round);
-        state.ResumeTiming();
-        for (int i = 0; i < Operations; ++i) {
-            const Key& key = keys[i % keys.size()];
-            ini.WriteString(key.first, key.second, values[i]);
-        }
+    Times times;
+    auto start = Clock::now();
+    for (int i = 0; i < Operations; ++i) {
+        settings.setValue(names[i % names.size()], values[i]);
+        settings.sync();
     }
+    times.write = Since(start);
+    start = Clock::now();
+    for (int i = 0; i < Operations; ++i)
+        benchmark::DoNotOptimize(settings.value(names[i % names.size()]));
+    times.read = Since(start);
+    return times;
 }
 
-void IniFileRead(benchmark::State& state) {
-    const auto& keys = KeysOf(state);
-    const fs::path file = Folder() / ("read-" + std::to_string(keys.size()) + ".db");
-    TIniFile ini(ShortString(file.string()));
-    const auto values = Values(0);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        ini.WriteString(keys[i].first, keys[i].second, values[i]);
-    const ShortString none;
-    for (auto _ : state)
-        for (int i = 0; i < Operations; ++i) {
-            const Key& key = keys[i % keys.size()];
-            benchmark::DoNotOptimize(ini.ReadString(key.first, key.second, none));
-        }
-}
-
-std::vector<QString> SettingsKeys(const std::vector<Key>& keys) {
+void Settings(benchmark::State& state) {
+    const std::vector<Key> keys = state.range(0) == 7 ? SevenKeys() : ThousandKeys();
+    const std::string stem = Folder() / ("keys" + std::to_string(keys.size()));
+    TIniFile ini(ShortString(stem + ".db"));
+    QSettings settings(QString::fromStdString(stem + ".ini"), QSettings::IniFormat);
     std::vector<QString> names;
     for (const Key& key : keys)
         names.push_back(key.first.toQString() + "/" + key.second.toQString());
-    return names;
-}
 
-void QSettingsWrite(benchmark::State& state) {
-    const auto& keys = KeysOf(state);
-    const fs::path file = Folder() / ("write-" + std::to_string(keys.size()) + ".ini");
-    QSettings settings(QString::fromStdString(file.string()), QSettings::IniFormat);
-    const auto names = SettingsKeys(keys);
+    Times ini_, qt;
     int round = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        const auto values = QValues(++round);
-        state.ResumeTiming();
-        for (int i = 0; i < Operations; ++i) {
-            settings.setValue(names[i % names.size()], values[i]);
-            settings.sync();
-        }
+        ++round;
+        const bool qtFirst = round % 2 == 0;
+        Times a, b;
+        if (qtFirst) a = RunQSettings(settings, names, round);
+        b = RunIniFile(ini, keys, round);
+        if (!qtFirst) a = RunQSettings(settings, names, round);
+        qt.write += a.write, qt.read += a.read;
+        ini_.write += b.write, ini_.read += b.read;
+        state.SetIterationTime(b.write + b.read);
     }
     if (settings.status() != QSettings::NoError) state.SkipWithError("QSettings could not write");
-}
-
-void QSettingsRead(benchmark::State& state) {
-    const auto& keys = KeysOf(state);
-    const fs::path file = Folder() / ("read-" + std::to_string(keys.size()) + ".ini");
-    QSettings settings(QString::fromStdString(file.string()), QSettings::IniFormat);
-    const auto names = SettingsKeys(keys);
-    const auto values = QValues(0);
-    for (std::size_t i = 0; i < names.size(); ++i)
-        settings.setValue(names[i], values[i]);
-    settings.sync();
-    for (auto _ : state)
-        for (int i = 0; i < Operations; ++i)
-            benchmark::DoNotOptimize(settings.value(names[i % names.size()]));
+    const double ms = 1000.0 / round;
+    state.counters["IniWrite_ms"] = ini_.write * ms;
+    state.counters["IniRead_ms"] = ini_.read * ms;
+    state.counters["QtWrite_ms"] = qt.write * ms;
+    state.counters["QtRead_ms"] = qt.read * ms;
+    state.counters["Ratio"] = (ini_.write + ini_.read) / (qt.write + qt.read);
 }
 
 } // namespace
 
-BENCHMARK(IniFileWrite)->Arg(7)->Arg(Operations)->Unit(benchmark::kMillisecond);
-BENCHMARK(QSettingsWrite)->Arg(7)->Arg(Operations)->Unit(benchmark::kMillisecond);
-BENCHMARK(IniFileRead)->Arg(7)->Arg(Operations)->Unit(benchmark::kMillisecond);
-BENCHMARK(QSettingsRead)->Arg(7)->Arg(Operations)->Unit(benchmark::kMillisecond);
+// The benchmark's own time is TIniFile's (1,000 writes and 1,000 reads per iteration).
+BENCHMARK(Settings)
+    ->Arg(7)
+    ->Arg(Operations)
+    ->Iterations(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

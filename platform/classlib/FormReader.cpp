@@ -20,11 +20,6 @@ struct TReadContext {
     QString origin;
 };
 
-QString Describe(const QObject* object) {
-    return QStringLiteral("%1 (class %2)")
-        .arg(object->objectName(), QString::fromLatin1(object->metaObject()->className()));
-}
-
 QColor ParseColor(const QJsonValue& value, const QString& where) {
     const QString text = value.toString();
     if (text == u"clDlgBackground") return clDlgBackground;
@@ -124,9 +119,11 @@ void ApplyProperties(QObject* object, const QJsonObject& properties, const QStri
         SetProperty(object, name, value, where);
     }
     if (control) {
-        for (const QString& name : {u"Left", u"Bottom", u"Width", u"Height"})
-            if (properties.contains(name) && !properties.value(name).isDouble())
-                Fail(QStringLiteral("Property '%1' of %2 is not a number").arg(name, where));
+        for (const char* name : {"Left", "Bottom", "Width", "Height"})
+            if (properties.contains(QLatin1String(name)) &&
+                !properties.value(QLatin1String(name)).isDouble())
+                Fail(QStringLiteral("Property '%1' of %2 is not a number")
+                         .arg(QLatin1String(name), where));
         control->SetBounds(properties.value(u"Left").toInt(control->Left()),
                            properties.value(u"Bottom").toInt(control->Bottom()),
                            properties.value(u"Width").toInt(control->Width()),

@@ -22,6 +22,7 @@ QStringList TOpenDialog::NameFilters() const {
 bool TOpenDialog::Execute() {
     QFileDialog dialog(QApplication::activeWindow(), title_.toQString());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails); // the names as the filter gives them
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Masks match regardless of case: "*.PRC" finds "x.prc".

@@ -51,8 +51,8 @@ void play(const std::string& aplay, unsigned hertz, unsigned milliseconds) {
     ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     char* argv[] = {const_cast<char*>(aplay.c_str()), const_cast<char*>("-q"),
-                    const_cast<char*>("-t"), const_cast<char*>("wav"), const_cast<char*>("-"),
-                    nullptr};
+                    const_cast<char*>("-t"),          const_cast<char*>("wav"),
+                    const_cast<char*>("-"),           nullptr};
     pid_t pid = -1;
     const int rc = ::posix_spawn(&pid, aplay.c_str(), &actions, nullptr, argv, environ);
     ::posix_spawn_file_actions_destroy(&actions);
@@ -61,7 +61,8 @@ void play(const std::string& aplay, unsigned hertz, unsigned milliseconds) {
         const std::string wav = SquareWaveWav(hertz, milliseconds);
         std::size_t sent = 0;
         while (sent < wav.size()) {
-            const ssize_t n = ::send(channel[0], wav.data() + sent, wav.size() - sent, MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(channel[0], wav.data() + sent, wav.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
         }
@@ -89,7 +90,9 @@ void playQueued(std::string aplay) {
 
 } // namespace
 
-void SetBeepObserver(BeepObserver newObserver) { observer() = std::move(newObserver); }
+void SetBeepObserver(BeepObserver newObserver) {
+    observer() = std::move(newObserver);
+}
 
 void Beep(unsigned hertz, unsigned milliseconds) {
     if (observer()) observer()(hertz, milliseconds);

@@ -35,7 +35,8 @@ std::string FindExecutable(const std::string& name) {
 pid_t StartChildSession(const std::vector<std::string>& command) {
     if (command.empty()) return -1;
     std::vector<char*> argv;
-    for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+    for (const std::string& part : command)
+        argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
 
     // The exec failure comes back through this pipe; a successful exec closes it empty.
@@ -68,7 +69,8 @@ pid_t StartChildSession(const std::vector<std::string>& command) {
     ::close(report[1]);
     int error = 0;
     ssize_t got;
-    do got = ::read(report[0], &error, sizeof error);
+    do
+        got = ::read(report[0], &error, sizeof error);
     while (got < 0 && errno == EINTR);
     ::close(report[0]);
     if (got == static_cast<ssize_t>(sizeof error)) {
@@ -82,8 +84,7 @@ pid_t StartChildSession(const std::vector<std::string>& command) {
 
 int PeekExitCode(pid_t pid) {
     siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
-        return -1;
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return -1;
     if (info.si_pid != pid) return -1; // not ended yet
     return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
 }

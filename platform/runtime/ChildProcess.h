@@ -1,6 +1,6 @@
 #pragma once
 // The system side of a session: a child process that leads a process group of its own and is
-// killed when this program dies. Used by Session.cpp only.
+// killed when this program dies, and the search for an executable file.
 
 #include <string>
 #include <sys/types.h>

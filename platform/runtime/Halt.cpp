@@ -13,7 +13,9 @@ HaltHook& hook() {
 }
 } // namespace
 
-void SetHaltHook(HaltHook newHook) { hook() = std::move(newHook); }
+void SetHaltHook(HaltHook newHook) {
+    hook() = std::move(newHook);
+}
 
 void Halt(int exitCode) {
     if (hook()) {

@@ -21,11 +21,14 @@ std::string programFile(const char* fallback) {
 
 void InitProgramArguments(int argc, char** argv) {
     arguments.clear();
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
     argumentZero = programFile(argc > 0 ? argv[0] : "");
 }
 
-int ProgramArgumentCount() { return static_cast<int>(arguments.size()); }
+int ProgramArgumentCount() {
+    return static_cast<int>(arguments.size());
+}
 
 ShortString ProgramArgument(int index) {
     if (index == 0) return ShortString(argumentZero.empty() ? programFile("") : argumentZero);

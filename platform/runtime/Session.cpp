@@ -125,6 +125,8 @@ std::uint32_t waitForSession(pid_t pid) {
     if (!ended) Halt(0);
     const int code = PeekExitCode(pid);
     if (code < 0) throw EProcessTerm("Can't read termination-Queue");
+    // The session is over: what it left running in its group ends with it.
+    endSession(pid);
     return static_cast<std::uint32_t>(code);
 }
 
@@ -132,7 +134,7 @@ std::uint32_t waitForSession(pid_t pid) {
 
 std::uint32_t RunProgram(const ShortString& program, const ShortString& arguments) {
     const bool wait = !AsyncStartFlag;
-    if (false) throw EProcessTerm("Can't create exec termination-Queue");
+    if (wait && waitedFor != 0) throw EProcessTerm("Can't create exec termination-Queue");
     const pid_t pid = StartChildSession(sessionCommand(program, arguments));
     if (pid < 0) return 0; // refused by the system: silent
     addSession(pid);
@@ -141,7 +143,8 @@ std::uint32_t RunProgram(const ShortString& program, const ShortString& argument
 }
 
 void EndAllSessions() {
-    for (pid_t pid : sessions) ::killpg(pid, SIGKILL);
+    for (pid_t pid : sessions)
+        ::killpg(pid, SIGKILL);
     // The session being waited for stays listed until its wait has read how it ended.
     std::erase_if(sessions, [](pid_t pid) {
         if (pid == waitedFor) return false;

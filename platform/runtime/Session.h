@@ -16,11 +16,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Starts program with the argument string handed on as one argument. An empty program name
-// starts vndl-cmd from the program directory. Not waiting (AsyncStartFlag): returns the
-// session's id at once. Waiting: returns the session's result code once it has ended, with every
-// window live meanwhile. A start that the system refuses is silent and gives 0.
+// Starts program with the argument string handed on as one argument (none when it is empty). An
+// empty program name starts vndl-cmd from the program directory. Not waiting (AsyncStartFlag):
+// returns the session's id (its process id) at once. Waiting: returns the session's result code
+// once it has ended (128 + signal when it was killed), with every window live meanwhile; what the
+// session left running ends with it. Only one waiting start at a time: a second one throws
+// EProcessTerm("Can't create exec termination-Queue") and leaves the first alone. A quit request
+// during the wait ends the session and then the program, through Halt(0). A start that the
+// system refuses (no such program, not executable) is silent and gives 0.
+// Without SessionStartFlag the program runs on this program's own streams, never in a terminal.
 std::uint32_t RunProgram(const ShortString& program, const ShortString& arguments);
 
-// Ends every session this program started, with everything they started.
+// Ends every session this program started, with everything they started. Also runs at exit.
 void EndAllSessions();

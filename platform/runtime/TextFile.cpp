@@ -12,7 +12,9 @@ namespace {
 
 int recordedError = 0;
 
-void record(int code) { recordedError = code; }
+void record(int code) {
+    recordedError = code;
+}
 
 // The owner's write bit stands for the read-only attribute: a file without it is read-only even
 // for root, who would otherwise be let through by the system.
@@ -53,7 +55,8 @@ bool fill(TextFile& file) {
     if (file.atEnd) return false;
     char chunk[4096];
     ssize_t got;
-    do got = ::read(file.handle, chunk, sizeof chunk);
+    do
+        got = ::read(file.handle, chunk, sizeof chunk);
     while (got < 0 && errno == EINTR);
     if (got < 0) {
         record(errno);
@@ -92,7 +95,9 @@ void AssignFile(TextFile& file, const ShortString& name) {
     file.name = name;
 }
 
-void CreateFile(TextFile& file) { openAs(file, O_WRONLY | O_CREAT | O_TRUNC); }
+void CreateFile(TextFile& file) {
+    openAs(file, O_WRONLY | O_CREAT | O_TRUNC);
+}
 
 void OpenFile(TextFile& file, int recordSize) {
     openAs(file, O_RDWR);
@@ -129,9 +134,13 @@ void DeleteFile(TextFile& file) {
     if (::unlink(path.c_str()) != 0) record(errno);
 }
 
-void WriteText(TextFile& file, const ShortString& text) { writeBytes(file, text.bytes()); }
+void WriteText(TextFile& file, const ShortString& text) {
+    writeBytes(file, text.bytes());
+}
 
-void WriteLineEnd(TextFile& file) { writeBytes(file, "\r\n"); }
+void WriteLineEnd(TextFile& file) {
+    writeBytes(file, "\r\n");
+}
 
 ShortString ReadText(TextFile& file) {
     std::string line;

@@ -13,13 +13,13 @@ struct TextFile {
     std::string readBuffer; // bytes read ahead but not yet consumed
     std::size_t readPos = 0;
     bool atEnd = false;
-    int recordSize = 1;     // bytes per record, as OpenFile was given it
+    int recordSize = 1; // bytes per record, as OpenFile was given it
 };
 
 void AssignFile(TextFile& file, const ShortString& name);
-void CreateFile(TextFile& file);                         // create or empty, open for writing
-void OpenFile(TextFile& file, int recordSize = 1);       // open existing, read and write
-std::int32_t OpenFileSize(TextFile& file);               // size in records of an open file
+void CreateFile(TextFile& file);                   // create or empty, open for writing
+void OpenFile(TextFile& file, int recordSize = 1); // open existing, read and write
+std::int32_t OpenFileSize(TextFile& file);         // size in records of an open file
 void CloseFile(TextFile& file);
 void DeleteFile(TextFile& file);                         // delete the assigned, unopened file
 void WriteText(TextFile& file, const ShortString& text); // the bytes as they are

@@ -5,7 +5,8 @@
 namespace {
 
 void put(std::string& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 } // namespace
@@ -20,13 +21,13 @@ std::string SquareWaveWav(unsigned hertz, unsigned milliseconds) {
     wav += "RIFF";
     put(wav, 36 + dataBytes, 4);
     wav += "WAVEfmt ";
-    put(wav, 16, 4);                  // format chunk size
-    put(wav, 1, 2);                   // PCM
-    put(wav, 1, 2);                   // mono
-    put(wav, ToneSampleRate, 4);      // samples per second
-    put(wav, ToneSampleRate * 2, 4);  // bytes per second
-    put(wav, 2, 2);                   // bytes per sample frame
-    put(wav, 16, 2);                  // bits per sample
+    put(wav, 16, 4);                 // format chunk size
+    put(wav, 1, 2);                  // PCM
+    put(wav, 1, 2);                  // mono
+    put(wav, ToneSampleRate, 4);     // samples per second
+    put(wav, ToneSampleRate * 2, 4); // bytes per second
+    put(wav, 2, 2);                  // bytes per sample frame
+    put(wav, 16, 2);                 // bits per sample
     wav += "data";
     put(wav, dataBytes, 4);
     for (std::uint32_t i = 0; i < samples; ++i) {

@@ -109,6 +109,11 @@ private slots:
     }
 
     void init() {
+        // A halt recorded outside any event loop leaves Qt's quit request standing, and every
+        // later event loop (a retrieval's wait too) would end at once; a run of the
+        // application's loop clears it.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         for (const char* name : {"VNDL.INI", "$tmpgd$.cmd", "$getgd$.tmp", "starts.log", "hold"})
             QFile::remove(ProgramFile(name));
         WriteBytes("tool-output", SampleOutput);
@@ -270,16 +275,20 @@ private slots:
 
         QCOMPARE(haltCode, std::optional<int>(0));
         QCOMPARE(ReadBytes("VNDL.INI"), settingsBefore);
+        QCOMPARE(ValueCaptions(), EmptyCaptions); // nothing was read or shown
+        QVERIFY(!QFile::exists(ProgramFile("$getgd$.tmp")));
         QVERIFY(errorBoxes.isEmpty());
     }
 
     void closingThroughTheFrameWhileWaitingEndsAtOnce() {
         StartWindow();
         WriteBytes("hold", ""); // the session would wait for ever
-        QTimer::singleShot(300, [&] { Form1->close(); });
+        bool closed = false;
+        QTimer::singleShot(300, [&] { closed = Form1->close(); });
 
         Press(Form1->getinfobutton);
 
+        QVERIFY(closed);
         QCOMPARE(app->HaltCode(), std::optional<int>(0));
         QCOMPARE(ValueCaptions(), EmptyCaptions);
         QVERIFY(!QFile::exists(ProgramFile("$getgd$.tmp")));

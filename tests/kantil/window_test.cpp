@@ -259,7 +259,7 @@ private slots:
             if (choose) {
                 dialog->setDirectory(files.path());
                 dialog->selectFile(chosen);
-                dialog->accept();
+                static_cast<QDialog*>(dialog)->accept(); // as OK does
             } else {
                 dialog->reject();
             }
@@ -283,7 +283,7 @@ private slots:
                 QVERIFY(dialog);
                 dialog->setDirectory(files.path());
                 dialog->selectFile(chosen);
-                dialog->accept();
+                static_cast<QDialog*>(dialog)->accept(); // as OK does
             });
             Click(Form1->BitBtn5);
         }

@@ -17,7 +17,8 @@ std::string ExecutablePath() {
 
 void InitWith(std::vector<std::string> args) {
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     InitProgramArguments(static_cast<int>(args.size()), argv.data());
     static std::vector<std::string> keep;

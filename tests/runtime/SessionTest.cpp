@@ -1,5 +1,5 @@
-#include "Halt.h"
 #include "Session.h"
+#include "Halt.h"
 #include "TestDir.h"
 
 #include <QCoreApplication>
@@ -43,7 +43,9 @@ pid_t ReadPid(const std::string& path) {
     return text.empty() ? 0 : static_cast<pid_t>(std::stol(text));
 }
 
-bool HasContent(const std::string& path) { return !ReadAll(path).empty(); }
+bool HasContent(const std::string& path) {
+    return !ReadAll(path).empty();
+}
 
 class SessionTest : public ::testing::Test {
 protected:
@@ -69,7 +71,8 @@ protected:
     std::string HeldScript(int code) const {
         return Script("held.sh", "echo $$ > DIR/started\n"
                                  "while [ ! -e DIR/release ]; do sleep 0.01; done\n"
-                                 "exit " + std::to_string(code));
+                                 "exit " +
+                                     std::to_string(code));
     }
     void Release() const { dir.write("release", ""); }
 
@@ -87,20 +90,19 @@ class WaitingStart : public SessionTest, public ::testing::WithParamInterface<Ar
 
 TEST_P(WaitingStart, ReturnsTheResultCodeAndHandsTheArgumentsOnAsOne) {
     const ArgumentCase& c = GetParam();
-    const std::string script = Script(
-        "args.sh", "printf '%s|%s' \"$#\" \"$1\" > DIR/seen\nexit " + std::to_string(c.code));
+    const std::string script = Script("args.sh", "printf '%s|%s' \"$#\" \"$1\" > DIR/seen\nexit " +
+                                                     std::to_string(c.code));
     EXPECT_EQ(RunProgram(ShortString(script), c.arguments), static_cast<std::uint32_t>(c.code));
     EXPECT_EQ(ReadAll(dir.file("seen")), c.seen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WaitingStart,
-    ::testing::Values(
-        ArgumentCase{"BatchPathWithBlanks", "/K /path with blanks/$tmpktl$.cmd", 0,
-                     "1|/K /path with blanks/$tmpktl$.cmd"},
-        ArgumentCase{"QuotesAndUmlauts", "-i \"Übung.prc\"  \"b c\"", 7,
-                     "1|-i \"Übung.prc\"  \"b c\""},
-        ArgumentCase{"NoArguments", "", 200, "0|"}),
+    ::testing::Values(ArgumentCase{"BatchPathWithBlanks", "/K /path with blanks/$tmpktl$.cmd", 0,
+                                   "1|/K /path with blanks/$tmpktl$.cmd"},
+                      ArgumentCase{"QuotesAndUmlauts", "-i \"Übung.prc\"  \"b c\"", 7,
+                                   "1|-i \"Übung.prc\"  \"b c\""},
+                      ArgumentCase{"NoArguments", "", 200, "0|"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SessionTest, ProgramNameWithBackslashesReachesTheSystemWithSlashes) {
@@ -134,27 +136,30 @@ TEST_F(SessionTest, NotWaitingReturnsAtOnceWithTheSessionId) {
     Release();
 }
 
-class SessionEnd : public SessionTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(SessionEnd, EndAllSessionsEndsTheSessionWithWhatItStarted) {
-    AsyncStartFlag = GetParam();
-    const std::string script =
-        Script("spawn.sh", "sleep 30 >/dev/null 2>&1 &\n"
-                           "echo $! > DIR/grandchild\n" +
-                               std::string(AsyncStartFlag ? "exec sleep 30 >/dev/null" : "exit 0"));
-    const std::uint32_t result = RunProgram(ShortString(script), "");
+TEST_F(SessionTest, NotWaitingSessionEndsWithWhatItStartedInEndAllSessions) {
+    AsyncStartFlag = true;
+    const std::string script = Script("spawn.sh", "sleep 30 >/dev/null 2>&1 &\n"
+                                                  "echo $! > DIR/grandchild\n"
+                                                  "exec sleep 30 >/dev/null");
+    const auto session = static_cast<pid_t>(RunProgram(ShortString(script), ""));
     ASSERT_TRUE(Eventually([&] { return HasContent(dir.file("grandchild")); }));
     const pid_t grandchild = ReadPid(dir.file("grandchild"));
     ASSERT_FALSE(ProcessGone(grandchild));
+    ASSERT_FALSE(ProcessGone(session));
     EndAllSessions();
     EXPECT_TRUE(Eventually([&] { return ProcessGone(grandchild); }));
-    if (AsyncStartFlag) {
-        EXPECT_TRUE(Eventually([&] { return ProcessGone(static_cast<pid_t>(result)); }));
-    }
+    EXPECT_TRUE(Eventually([&] { return ProcessGone(session); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, SessionEnd, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "NotWaiting" : "Waiting"; });
+TEST_F(SessionTest, WaitingSessionEndsWithWhatItLeftRunning) {
+    const std::string script = Script("spawn.sh", "sleep 30 >/dev/null 2>&1 &\n"
+                                                  "echo $! > DIR/grandchild\n"
+                                                  "exit 5");
+    EXPECT_EQ(RunProgram(ShortString(script), ""), 5u);
+    const pid_t grandchild = ReadPid(dir.file("grandchild"));
+    ASSERT_NE(grandchild, 0);
+    EXPECT_TRUE(Eventually([&] { return ProcessGone(grandchild); }));
+}
 
 enum class Refused { Missing, Directory, NotExecutable, NotAProgram, NotOnPath };
 
@@ -170,11 +175,21 @@ TEST_P(RefusedStart, IsSilentAndGivesZero) {
     const RefusedCase& c = GetParam();
     std::string program;
     switch (c.kind) {
-    case Refused::Missing: program = dir.file("missing"); break;
-    case Refused::Directory: program = dir.path(); break;
-    case Refused::NotExecutable: program = Script("plain.sh", "exit 1", 0644); break;
-    case Refused::NotAProgram: program = dir.write("junk", "\x01\x02junk"); break;
-    case Refused::NotOnPath: program = "vndl-no-such-program-here"; break;
+    case Refused::Missing:
+        program = dir.file("missing");
+        break;
+    case Refused::Directory:
+        program = dir.path();
+        break;
+    case Refused::NotExecutable:
+        program = Script("plain.sh", "exit 1", 0644);
+        break;
+    case Refused::NotAProgram:
+        program = dir.write("junk", "\x01\x02junk");
+        break;
+    case Refused::NotOnPath:
+        program = "vndl-no-such-program-here";
+        break;
     }
     if (c.kind == Refused::NotAProgram) ::chmod(program.c_str(), 0755);
     AsyncStartFlag = c.async;
@@ -250,11 +265,10 @@ TEST_P(QuitDuringWait, EndsTheSessionAndHaltsWithZero) {
         << "a later waiting start works";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, QuitDuringWait,
-    ::testing::Values(QuitCase{"Quit", [] { QCoreApplication::quit(); }},
-                      QuitCase{"Exit", [] { QCoreApplication::exit(3); }}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Requests, QuitDuringWait,
+                         ::testing::Values(QuitCase{"Quit", [] { QCoreApplication::quit(); }},
+                                           QuitCase{"Exit", [] { QCoreApplication::exit(3); }}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // Terminal choice: which of the two scripts ran tells whether the session got a terminal.
 struct TerminalCase {
@@ -274,8 +288,10 @@ protected:
     }
     void TearDown() override {
         for (const char* name : {"VNDL_TERMINAL", "DISPLAY", "PATH"}) {
-            if (saved.count(name)) ::setenv(name, saved[name].c_str(), 1);
-            else ::unsetenv(name);
+            if (saved.count(name))
+                ::setenv(name, saved[name].c_str(), 1);
+            else
+                ::unsetenv(name);
         }
         SessionTest::TearDown();
     }
@@ -287,10 +303,15 @@ TEST_P(TerminalChoice, SessionRunsInATerminalWhenThereIsOne) {
     std::filesystem::create_directory(dir.file("bin"));
     const std::string fake = Script("bin/xterm", "printf '%s\\n' \"$@\" > DIR/terminal\nexit 9");
     ::setenv("PATH", (dir.file("bin") + ":" + saved["PATH"]).c_str(), 1);
-    if (!c.vndlTerminal) ::unsetenv("VNDL_TERMINAL");
-    else ::setenv("VNDL_TERMINAL", std::string(c.vndlTerminal) == "FAKE" ? fake.c_str() : c.vndlTerminal, 1);
-    if (c.display) ::setenv("DISPLAY", ":99", 1);
-    else ::unsetenv("DISPLAY");
+    if (!c.vndlTerminal)
+        ::unsetenv("VNDL_TERMINAL");
+    else
+        ::setenv("VNDL_TERMINAL",
+                 std::string(c.vndlTerminal) == "FAKE" ? fake.c_str() : c.vndlTerminal, 1);
+    if (c.display)
+        ::setenv("DISPLAY", ":99", 1);
+    else
+        ::unsetenv("DISPLAY");
     SessionStartFlag = c.sessionFlag;
     const std::string program = Script("prog.sh", "exit 7");
     EXPECT_EQ(RunProgram(ShortString(program), "/K a b"), c.code);
@@ -316,7 +337,8 @@ std::string RunProbe(const std::string& probe, const std::string& arguments, int
     FILE* pipe = ::popen(("'" + probe + "' " + arguments).c_str(), "r");
     std::string output;
     char buffer[256];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
     const int status = pipe ? ::pclose(pipe) : -1;
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return output;
@@ -337,9 +359,9 @@ TEST_P(ProgramEnd, SessionsAndWhatTheyStartedEndWithTheProgram) {
                                                   "echo $$ > DIR/leader\n"
                                                   "exec sleep 30 >/dev/null");
     int exitCode = -1;
-    const std::string output = RunProbe(SESSION_PROBE, std::string(c.mode) + " '" + script +
-                                                           "' '" + dir.file("leader") + "'",
-                                        exitCode);
+    const std::string output =
+        RunProbe(SESSION_PROBE,
+                 std::string(c.mode) + " '" + script + "' '" + dir.file("leader") + "'", exitCode);
     EXPECT_EQ(exitCode, c.exitCode);
     EXPECT_EQ(output, c.output) << "standard output flushed before the end";
     const pid_t grandchild = ReadPid(dir.file("grandchild"));

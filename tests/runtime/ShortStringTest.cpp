@@ -15,7 +15,8 @@ TEST(ShortString, UmlautsAreSingleCodePage850Bytes) {
 
 TEST(ShortString, RawCodePage850BytesRoundTrip) {
     std::string all;
-    for (int c = 1; c < 256; ++c) all.push_back(static_cast<char>(c));
+    for (int c = 1; c < 256; ++c)
+        all.push_back(static_cast<char>(c));
     const ShortString raw = ShortString::fromCp850(all);
     EXPECT_EQ(ShortString(raw.toUtf8()).bytes(), all);
 }
@@ -38,7 +39,8 @@ TEST_P(ShortStringCut, JoiningCutsAt255) {
     const ShortString right(std::string(c.right, 'b'));
     const ShortString joined = left + right;
     EXPECT_EQ(joined.length(), c.joined);
-    EXPECT_EQ(joined.bytes(), (std::string(c.left, 'a') + std::string(c.right, 'b')).substr(0, c.joined));
+    EXPECT_EQ(joined.bytes(),
+              (std::string(c.left, 'a') + std::string(c.right, 'b')).substr(0, c.joined));
     ShortString appended = left;
     appended += right;
     EXPECT_EQ(appended, joined);
@@ -54,7 +56,8 @@ TEST(ShortString, AssigningLongTextCutsAt255) {
     EXPECT_EQ(ShortString::fromCp850(std::string(256, '\x9a')).length(), 255u);
     // Two UTF-8 bytes per umlaut, one code page 850 byte each: 200 umlauts fit.
     std::string umlauts;
-    for (int i = 0; i < 200; ++i) umlauts += "Ü";
+    for (int i = 0; i < 200; ++i)
+        umlauts += "Ü";
     EXPECT_EQ(ShortString(umlauts).length(), 200u);
 }
 
@@ -95,12 +98,15 @@ TEST_P(ShortStringCopyDelete, OutOfRangePartsAreLeftOut) {
     EXPECT_EQ(text, ShortString(c.afterDelete));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShortStringCopyDelete,
-    ::testing::Values(CopyCase{"abcdef", 2, 3, "bcd", "aef"}, CopyCase{"abcdef", 1, 6, "abcdef", ""},
-                      CopyCase{"abcdef", 4, 100, "def", "abc"}, CopyCase{"abcdef", 7, 1, "", "abcdef"},
-                      CopyCase{"abcdef", 3, 0, "", "abcdef"}, CopyCase{"abcdef", 3, -2, "", "abcdef"},
-                      CopyCase{"abcdef", 0, 2, "ab", "abcdef"}, CopyCase{"", 1, 1, "", ""},
-                      CopyCase{"Grüße", 3, 2, "üß", "Gre"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ShortStringCopyDelete,
+                         ::testing::Values(CopyCase{"abcdef", 2, 3, "bcd", "aef"},
+                                           CopyCase{"abcdef", 1, 6, "abcdef", ""},
+                                           CopyCase{"abcdef", 4, 100, "def", "abc"},
+                                           CopyCase{"abcdef", 7, 1, "", "abcdef"},
+                                           CopyCase{"abcdef", 3, 0, "", "abcdef"},
+                                           CopyCase{"abcdef", 3, -2, "", "abcdef"},
+                                           CopyCase{"abcdef", 0, 2, "ab", "abcdef"},
+                                           CopyCase{"", 1, 1, "", ""},
+                                           CopyCase{"Grüße", 3, 2, "üß", "Gre"}));
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "TestDir.h"
 #include "TextFile.h"
+#include "TestDir.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {std::string(255, 'L'), "next"}},
         ReadCase{"ExactlyMaxLength", std::string(255, 'M') + "\nn", {std::string(255, 'M'), "n"}},
         ReadCase{"CodePage850Bytes", "\x9a\x81\r\n", {"\x9a\x81"}},
-        ReadCase{"CrLfAcrossReadChunk", std::string(4095, 'a') + "\r\nb",
-                 {std::string(255, 'a'), "b"}},
+        ReadCase{
+            "CrLfAcrossReadChunk", std::string(4095, 'a') + "\r\nb", {std::string(255, 'a'), "b"}},
         ReadCase{"Empty", "", {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -160,13 +160,27 @@ TEST_P(FailureTest, RecordsTheCodeOnce) {
     TextFile file;
     AssignFile(file, c.name.empty() ? ShortString() : name(c.name));
     switch (c.step) {
-    case Step::Open: OpenFile(file, 1); break;
-    case Step::Create: CreateFile(file); break;
-    case Step::Delete: DeleteFile(file); break;
-    case Step::WriteUnopened: WriteText(file, "x"); break;
-    case Step::ReadUnopened: EXPECT_EQ(ReadText(file).bytes(), ""); break;
-    case Step::CloseUnopened: CloseFile(file); break;
-    case Step::SizeUnopened: EXPECT_EQ(OpenFileSize(file), -1); break;
+    case Step::Open:
+        OpenFile(file, 1);
+        break;
+    case Step::Create:
+        CreateFile(file);
+        break;
+    case Step::Delete:
+        DeleteFile(file);
+        break;
+    case Step::WriteUnopened:
+        WriteText(file, "x");
+        break;
+    case Step::ReadUnopened:
+        EXPECT_EQ(ReadText(file).bytes(), "");
+        break;
+    case Step::CloseUnopened:
+        CloseFile(file);
+        break;
+    case Step::SizeUnopened:
+        EXPECT_EQ(OpenFileSize(file), -1);
+        break;
     }
     EXPECT_EQ(LastIoError(), c.code);
     EXPECT_EQ(LastIoError(), 0) << "cleared by the first query";

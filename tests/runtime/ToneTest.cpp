@@ -31,10 +31,10 @@ TEST_P(SquareWave, PlayableFileOfThePitchAndLength) {
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(Field(wav, 4, 4), wav.size() - 8);
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(Field(wav, 20, 2), 1u);              // PCM
-    EXPECT_EQ(Field(wav, 22, 2), 1u);              // mono
-    EXPECT_EQ(Field(wav, 24, 4), ToneSampleRate);  // rate
-    EXPECT_EQ(Field(wav, 34, 2), 16u);             // bits
+    EXPECT_EQ(Field(wav, 20, 2), 1u);             // PCM
+    EXPECT_EQ(Field(wav, 22, 2), 1u);             // mono
+    EXPECT_EQ(Field(wav, 24, 4), ToneSampleRate); // rate
+    EXPECT_EQ(Field(wav, 34, 2), 16u);            // bits
     EXPECT_EQ(wav.substr(36, 4), "data");
     EXPECT_EQ(Field(wav, 40, 4), 2 * samples);
 
@@ -55,9 +55,8 @@ TEST_P(SquareWave, PlayableFileOfThePitchAndLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tones, SquareWave,
-                         ::testing::Values(ToneCase{400, 50}, ToneCase{200, 50},
-                                           ToneCase{600, 100}, ToneCase{1000, 150},
-                                           ToneCase{0, 20}, ToneCase{440, 0}));
+                         ::testing::Values(ToneCase{400, 50}, ToneCase{200, 50}, ToneCase{600, 100},
+                                           ToneCase{1000, 150}, ToneCase{0, 20}, ToneCase{440, 0}));
 
 TEST(BeepTest, ObserverSeesEveryBeepInOrder) {
     std::vector<std::pair<unsigned, unsigned>> seen;
@@ -67,7 +66,8 @@ TEST(BeepTest, ObserverSeesEveryBeepInOrder) {
     Beep(1000, 150);
     SetBeepObserver({});
     Beep(600, 100);
-    EXPECT_EQ(seen, (std::vector<std::pair<unsigned, unsigned>>{{400, 50}, {200, 50}, {1000, 150}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<unsigned, unsigned>>{{400, 50}, {200, 50}, {1000, 150}}));
 }
 
 } // namespace

@@ -54,11 +54,15 @@ TEST_P(CommandProcessorTest, RunsTheBatchFile) {
 
     EXPECT_EQ(result.out, replaced(c.out, "{cwd}", dir.Root().string()));
     EXPECT_EQ(result.exitCode, c.exitCode);
-    if (c.errContains.empty()) EXPECT_EQ(result.err, "");
-    else EXPECT_NE(result.err.find(c.errContains), std::string::npos) << result.err;
+    if (c.errContains.empty())
+        EXPECT_EQ(result.err, "");
+    else
+        EXPECT_NE(result.err.find(c.errContains), std::string::npos) << result.err;
     for (const auto& [name, content] : c.files) {
-        if (content == kAbsent) EXPECT_FALSE(fs::exists(dir.Root() / name)) << name;
-        else EXPECT_EQ(ReadFile(dir.Root() / name), content) << name;
+        if (content == kAbsent)
+            EXPECT_FALSE(fs::exists(dir.Root() / name)) << name;
+        else
+            EXPECT_EQ(ReadFile(dir.Root() / name), content) << name;
     }
 }
 
@@ -67,8 +71,9 @@ const CmdCase kCases[] = {
      "@ECHO OFF\r\nREM  Automatic | & < % > text\r\nECHO \x9A"
      "bertragung gestartet von \"Kantil\"\r\nECHO Die \x9A"
      "bertragung kann durch Ende/Stop abgebrochen werden !\r\nECHO.\r\nEXIT\r\n",
-     "", "Übertragung gestartet von \"Kantil\"\nDie Übertragung kann durch Ende/Stop abgebrochen "
-         "werden !\n\n",
+     "",
+     "Übertragung gestartet von \"Kantil\"\nDie Übertragung kann durch Ende/Stop abgebrochen "
+     "werden !\n\n",
      0, ""},
     {"LinesEndedByLfAndCommandsInAnyCase", "@echo off\nEcho one\necho.\nExit\n", "", "one\n\n", 0,
      ""},
@@ -84,31 +89,53 @@ const CmdCase kCases[] = {
     {"RedirectionWritesTheFile",
      "@ECHO OFF\r\nshow-args.exe a \"b c\" > out.txt\r\nshow-args.exe d >\"with blank.txt\"\r\n"
      "ECHO text > echo.txt\r\nshow-args.exe gone > nul\r\nEXIT\r\n",
-     "", "", 0, "", {},
+     "",
+     "",
+     0,
+     "",
+     {},
      {{"out.txt", "[a]\n[b c]\n"}, {"with blank.txt", "[d]\n"}, {"echo.txt", "text\n"}}},
     {"SetIsSeenByLaterPrograms",
      "@ECHO OFF\r\nSET PILOTRATE=H115200\r\nshow-args.exe\r\nSET PILOTRATE=\r\n"
      "show-args.exe\r\nEXIT\r\n",
-     "", "PILOTRATE=H115200\nPILOTRATE unset\n", 0, "", {{"SHOW_ENV", "PILOTRATE"}}},
+     "",
+     "PILOTRATE=H115200\nPILOTRATE unset\n",
+     0,
+     "",
+     {{"SHOW_ENV", "PILOTRATE"}}},
     {"CdTakesTheRestOfTheLineAndProgramsAreFoundThere",
-     "@ECHO OFF\r\nCD {bin}\r\nshow-args.exe here\r\nEXIT\r\n", "", "[here]\n", 0, "",
+     "@ECHO OFF\r\nCD {bin}\r\nshow-args.exe here\r\nEXIT\r\n",
+     "",
+     "[here]\n",
+     0,
+     "",
      {{"PATH", "/usr/bin:/bin"}}},
-    {"ProgramsAreFoundOnPathWithoutExe", "@ECHO OFF\r\ntrue.exe\r\nshow-args.exe x\r\nEXIT\r\n",
-     "", "[x]\n", 0, ""},
+    {"ProgramsAreFoundOnPathWithoutExe", "@ECHO OFF\r\ntrue.exe\r\nshow-args.exe x\r\nEXIT\r\n", "",
+     "[x]\n", 0, ""},
     {"PauseReturnsAtEndOfInput",
      "@ECHO OFF\r\nECHO -Press any key for Exit-\r\nPAUSE >nul\r\nECHO after\r\nEXIT\r\n", "",
      "-Press any key for Exit-\nafter\n", 0, ""},
     {"PauseTakesOneLineAndLeavesTheRest", "@ECHO OFF\r\nPAUSE\r\nECHO after\r\n",
      "x\nECHO typed\nEXIT 0\n", "Press any key to continue . . . \nafter\ntyped\n", 0, ""},
-    {"ExitGivesTheLastProgramsCode", "@ECHO OFF\r\nshow-args.exe\r\nEXIT\r\nECHO never\r\n", "",
-     "", 3, "", {{"SHOW_EXIT", "3"}}},
+    {"ExitGivesTheLastProgramsCode",
+     "@ECHO OFF\r\nshow-args.exe\r\nEXIT\r\nECHO never\r\n",
+     "",
+     "",
+     3,
+     "",
+     {{"SHOW_EXIT", "3"}}},
     {"ExitWithANumber", "@ECHO OFF\r\nEXIT 5\r\n", "", "", 5, ""},
     {"WithoutExitTheSessionReadsInput", "@ECHO OFF\r\nECHO batch\r\n",
      "ECHO typed\nEXIT 6\nECHO never\n", "batch\ntyped\n", 6, ""},
-    {"EndOfInputGivesTheLastErrorLevel", "@ECHO OFF\r\nshow-args.exe\r\n", "", "", 4, "",
+    {"EndOfInputGivesTheLastErrorLevel",
+     "@ECHO OFF\r\nshow-args.exe\r\n",
+     "",
+     "",
+     4,
+     "",
      {{"SHOW_EXIT", "4"}}},
-    {"UnknownLineIsReportedAndTheNextLineRuns", "@ECHO OFF\r\nFROBNICATE now\r\nECHO next\r\n",
-     "", "next\n", 127, "line 2: 'FROBNICATE' is not a command"},
+    {"UnknownLineIsReportedAndTheNextLineRuns", "@ECHO OFF\r\nFROBNICATE now\r\nECHO next\r\n", "",
+     "next\n", 127, "line 2: 'FROBNICATE' is not a command"},
     {"MisspelledProgramIsNotGuessed", "@ECHO OFF\r\nshow-arg.exe x\r\nEXIT\r\n", "", "", 127,
      "show-arg.exe x"},
     {"AmpersandOutsideQuotesIsRefused",
@@ -119,12 +146,18 @@ const CmdCase kCases[] = {
     {"VariablesAreRefused", "@ECHO OFF\r\nECHO %PATH%\r\nEXIT\r\n", "", "", 1, "variables"},
     {"UnbalancedQuoteIsRefused", "@ECHO OFF\r\nshow-args.exe \"abc\r\nEXIT\r\n", "", "", 1,
      "not closed"},
-    {"NumberedHandleIsRefused", "@ECHO OFF\r\nshow-args.exe a 2> err.txt\r\nEXIT\r\n", "", "", 1,
-     "numbered handle", {}, {{"err.txt", kAbsent}}},
+    {"NumberedHandleIsRefused",
+     "@ECHO OFF\r\nshow-args.exe a 2> err.txt\r\nEXIT\r\n",
+     "",
+     "",
+     1,
+     "numbered handle",
+     {},
+     {{"err.txt", kAbsent}}},
     {"RedirectionWithoutFileIsRefused", "@ECHO OFF\r\nshow-args.exe a >\r\nEXIT\r\n", "", "", 1,
      "names no file"},
-    {"FailedCdStopsTheBatch", "@ECHO OFF\r\nCD /no/such/dir\r\nshow-args.exe x\r\nEXIT 0\r\n",
-     "", "", 1, "cannot change to the directory '/no/such/dir'"},
+    {"FailedCdStopsTheBatch", "@ECHO OFF\r\nCD /no/such/dir\r\nshow-args.exe x\r\nEXIT 0\r\n", "",
+     "", 1, "cannot change to the directory '/no/such/dir'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandProcessorTest, testing::ValuesIn(kCases),
@@ -154,7 +187,8 @@ TEST_P(InvocationTest, FindsTheBatchFileWithBlanksInItsPath) {
     default:
         options.arguments = {"/K"};
         std::istringstream words(path);
-        for (std::string word; words >> word;) options.arguments.push_back(word);
+        for (std::string word; words >> word;)
+            options.arguments.push_back(word);
     }
     const RunResult result = dir.Run("vndl-cmd", options);
     EXPECT_EQ(result.out, "ran\n");
@@ -170,9 +204,9 @@ INSTANTIATE_TEST_SUITE_P(Forms, InvocationTest,
 
 TEST(CommandProcessor, MissingBatchFileIsReportedAndTheSessionStaysOpen) {
     ProgramDir dir;
-    const RunResult result = dir.Run(
-        "vndl-cmd", {.arguments = {"/K " + (dir.Root() / "none.cmd").string()},
-                     .input = "ECHO still here\n"});
+    const RunResult result =
+        dir.Run("vndl-cmd", {.arguments = {"/K " + (dir.Root() / "none.cmd").string()},
+                             .input = "ECHO still here\n"});
     EXPECT_NE(result.err.find("cannot read the batch file"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "still here\n");
     EXPECT_EQ(result.exitCode, 1);

@@ -11,7 +11,8 @@ int pos(const std::string& needle, const std::string& text) {
 }
 
 void removeFirst(std::string& text, int count) {
-    if (count > 0) text.erase(0, std::min<std::size_t>(static_cast<std::size_t>(count), text.size()));
+    if (count > 0)
+        text.erase(0, std::min<std::size_t>(static_cast<std::size_t>(count), text.size()));
 }
 
 std::string first(const std::string& text, int count) {

@@ -63,8 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "ram=100\n",
                  {80, 80},
                  " Card #0 has 1343484 bytes of ROM, and 100 bytes of RAM (0 of that is free)",
-                 {"1343484", "100 ", "0", "PalmCard", "Palm Computing", "Demo Handheld",
-                  "4711 "}}),
+                 {"1343484", "100 ", "0", "PalmCard", "Palm Computing", "Demo Handheld", "4711 "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InstallUser, FourLinesInTheirExactForm) {
@@ -100,8 +99,9 @@ TEST_P(InstallUserRefusalTest, TellsWhyAndPrintsNoLines) {
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    if (!c.deviceIni.empty())
+    if (!c.deviceIni.empty()) {
         EXPECT_EQ(ReadFile(dir.Bin() / "handheld" / "COM1" / "device.ini"), c.deviceIni);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -34,17 +34,19 @@ TEST(PilotXfer, InstallBackupUpdateSyncRestoreRoundTrip) {
     fs::create_directories(source);
     WriteFile(source / "Memo.pdb", "memo data");
     WriteFile(source / "Game App.prc", "game code");
-    fs::last_write_time(source / "Memo.pdb", secondsAgo(3600s));
+    const fs::file_time_type memoDate = secondsAgo(3600s);
+    fs::last_write_time(source / "Memo.pdb", memoDate);
 
-    RunResult run = dir.Run("pilot-xfer", {.arguments = {"COM1", "-i", (source / "Memo.pdb").string(),
-                                                        (source / "Game App.prc").string()}});
+    RunResult run =
+        dir.Run("pilot-xfer", {.arguments = {"COM1", "-i", (source / "Memo.pdb").string(),
+                                             (source / "Game App.prc").string()}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(contains(run.out, "Installing " + (source / "Memo.pdb").string() + "... OK"));
     EXPECT_TRUE(contains(run.out, "Install done"));
     EXPECT_EQ(FilesOf(dir.Databases()),
               (std::map<std::string, std::string>{{"Game App.prc", "game code"},
                                                   {"Memo.pdb", "memo data"}}));
-    EXPECT_EQ(fs::last_write_time(dir.Databases() / "Memo.pdb"), secondsAgo(3600s));
+    EXPECT_EQ(fs::last_write_time(dir.Databases() / "Memo.pdb"), memoDate);
 
     run = dir.Run("pilot-xfer", {.arguments = {"COM1", "-b", backup.string()}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -100,12 +102,16 @@ class PilotXferRateTest : public testing::TestWithParam<RateCase> {};
 TEST_P(PilotXferRateTest, SaysTheRateOrRefusesIt) {
     ProgramDir dir;
     RunOptions options{.arguments = {"COM1", "-b", (dir.Root() / "b").string()}};
-    if (GetParam().pilotRate) options.environment["PILOTRATE"] = GetParam().pilotRate;
-    else options.unset = {"PILOTRATE"};
+    if (GetParam().pilotRate)
+        options.environment["PILOTRATE"] = GetParam().pilotRate;
+    else
+        options.unset = {"PILOTRATE"};
     const RunResult run = dir.Run("pilot-xfer", options);
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
     EXPECT_TRUE(contains(run.out + run.err, GetParam().says)) << run.out << run.err;
-    if (GetParam().exitCode != 0) EXPECT_FALSE(fs::exists(dir.Root() / "b"));
+    if (GetParam().exitCode != 0) {
+        EXPECT_FALSE(fs::exists(dir.Root() / "b"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +138,8 @@ class PilotXferFailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(PilotXferFailureTest, LosesNothing) {
     ProgramDir dir;
-    putDatabase(dir, "COM1", "Kept.pdb", "kept", secondsAgo(600s));
+    const fs::file_time_type keptDate = secondsAgo(600s);
+    putDatabase(dir, "COM1", "Kept.pdb", "kept", keptDate);
     fs::create_directories(dir.Databases() / "Folder.prc"); // a name no file can take
     WriteFile(dir.Root() / "New.prc", "new");
     WriteFile(dir.Root() / "Folder.prc", "folder");
@@ -154,7 +161,7 @@ TEST_P(PilotXferFailureTest, LosesNothing) {
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
     EXPECT_TRUE(contains(run.err, GetParam().message)) << run.err;
     EXPECT_EQ(FilesOf(dir.Databases()), before);
-    EXPECT_EQ(fs::last_write_time(dir.Databases() / "Kept.pdb"), secondsAgo(600s));
+    EXPECT_EQ(fs::last_write_time(dir.Databases() / "Kept.pdb"), keptDate);
     for (const auto& entry : fs::directory_iterator(dir.Databases()))
         EXPECT_EQ(entry.path().filename().string().find(".vndl-part-"), std::string::npos);
 }
@@ -166,10 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"COM1", "-i", "{root}/New.prc", "{root}/Missing.prc"},
                     1,
                     "Missing.prc"},
-        FailureCase{"FolderInTheWayFailsTheCopy",
-                    {"COM1", "-i", "{root}/Folder.prc"},
-                    1,
-                    "Installing"},
+        FailureCase{
+            "FolderInTheWayFailsTheCopy", {"COM1", "-i", "{root}/Folder.prc"}, 1, "Installing"},
         FailureCase{"RestoreFromMissingDirectory", {"COM1", "-r", "{root}/none"}, 1, "none"},
         FailureCase{"RestoreFailingHalfWay", {"COM1", "-r", "{root}/restore"}, 1, "Folder.prc"},
         FailureCase{"BackupIntoAFile", {"COM1", "-b", "{root}/plain file"}, 1, "plain file"},

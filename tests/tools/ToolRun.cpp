@@ -21,7 +21,8 @@ ProgramDir::ProgramDir() : temp_(QDir::tempPath() + "/vndl tools XXXXXX") {
 RunResult ProgramDir::Run(const std::string& tool, RunOptions options) const {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const std::string& name : options.unset) environment.remove(QString::fromStdString(name));
+    for (const std::string& name : options.unset)
+        environment.remove(QString::fromStdString(name));
     for (const auto& [name, value] : options.environment)
         environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     process.setProcessEnvironment(environment);

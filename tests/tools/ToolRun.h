@@ -15,11 +15,11 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::vector<std::string> arguments;
-    std::map<std::string, std::string> environment; // added to (or replacing in) the test's own
-    std::vector<std::string> unset;                 // removed from it
-    std::filesystem::path workingDirectory;
-    std::string input; // standard input, then its end
+    std::vector<std::string> arguments = {};
+    std::map<std::string, std::string> environment = {}; // added to (or replacing) the test's own
+    std::vector<std::string> unset = {};                 // removed from it
+    std::filesystem::path workingDirectory = {};         // empty: the test's own directory
+    std::string input = {};                              // standard input, then its end
 };
 
 // A temporary program directory, with a blank in its path, holding copies of vndl-cmd,

@@ -32,7 +32,9 @@ template <class Write> void replaceAtomically(const fs::path& target, Write writ
     try {
         write(part);
         syncToDisk(part);
-        fs::rename(part, target);
+        std::error_code error;
+        fs::rename(part, target, error);
+        if (error) throw fs::filesystem_error("cannot replace", target, error);
     } catch (...) {
         std::error_code ignored;
         fs::remove(part, ignored);

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <unistd.h>
 
@@ -86,19 +86,34 @@ void writeTo(const std::optional<std::string>& output, const std::string& text) 
         throw LineRefused("cannot write '" + path + "': " + std::strerror(errno));
 }
 
+// False with errno set when the file cannot be read (a directory included).
+bool readFile(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return n == 0;
+}
+
 } // namespace
 
 std::optional<int> CommandProcessor::RunBatch(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // Read whole and closed before the first line runs: the programs it starts inherit no
+    // handle of it, and a batch file rewritten meanwhile cannot mix two versions.
+    std::string bytes;
+    if (!readFile(path, bytes)) {
         std::fprintf(stderr, "vndl-cmd: cannot read the batch file '%s': %s\n", path.c_str(),
                      std::strerror(errno));
         errorLevel_ = kRefused;
         return std::nullopt;
     }
-    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
     std::istringstream lines(tools::Cp850ToUtf8(bytes));
-    Where where{path, 0};
+    Where where{path, 0, true};
     for (std::string line; std::getline(lines, line);) {
         ++where.line;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -115,7 +130,7 @@ std::optional<int> CommandProcessor::RunBatch(const std::string& path) {
 }
 
 int CommandProcessor::RunInteractive() {
-    Where where{"input", 0};
+    Where where{"input", 0, false};
     for (;;) {
         if (InputIsTerminal()) writeOut(currentDirectory() + ">");
         std::string line;
@@ -131,8 +146,7 @@ CommandProcessor::Outcome CommandProcessor::RunLine(const std::string& line, con
     const bool quiet = command.front() == '@';
     if (quiet) command = trimLeft(command.substr(1));
     // Typed commands are on the screen already; batch lines are shown while ECHO is on.
-    if (echoOn_ && !quiet && where.source != "input")
-        writeOut(currentDirectory() + ">" + command + "\n");
+    if (echoOn_ && !quiet && where.batch) writeOut(currentDirectory() + ">" + command + "\n");
     if (command.empty()) return Outcome::Next;
     try {
         return Dispatch(command);
@@ -148,14 +162,14 @@ CommandProcessor::Outcome CommandProcessor::RunLine(const std::string& line, con
     } catch (const DirectoryNotChanged& notChanged) {
         // Later lines expect that directory: a tool started elsewhere could act on the wrong files.
         errorLevel_ = kRefused;
-        const bool batch = where.source != "input";
         Complain(where,
                  std::string(notChanged.what()) +
-                     (batch ? "; the rest of the batch file is skipped, so that nothing runs in "
-                              "the wrong directory"
-                            : ""),
+                     (where.batch
+                          ? "; the rest of the batch file is skipped, so that nothing runs in "
+                            "the wrong directory"
+                          : ""),
                  line);
-        if (batch) return Outcome::StopBatch;
+        if (where.batch) return Outcome::StopBatch;
     }
     return Outcome::Next;
 }

@@ -17,8 +17,9 @@ public:
 private:
     enum class Outcome { Next, Exit, StopBatch };
     struct Where {
-        std::string source;
+        std::string source; // the batch file's path, or "input"
         int line = 0;
+        bool batch = false;
     };
 
     Outcome RunLine(const std::string& line, const Where& where);

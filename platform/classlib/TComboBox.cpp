@@ -1,0 +1,133 @@
+#include "TComboBox.h"
+
+#include "Errors.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <string>
+
+namespace {
+
+[[noreturn]] void OutOfRange(int index) {
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+} // namespace
+
+// The items of a combo box: the list of the Qt combo box.
+class TComboBoxStrings : public TStrings {
+public:
+    explicit TComboBoxStrings(TComboBox& box) : box_(box) {}
+
+    int Count() const override { return box_.combo_->count(); }
+    ShortString Get(int index) const override {
+        if (index < 0 || index >= Count()) OutOfRange(index);
+        return ShortString(box_.combo_->itemText(index));
+    }
+    void Add(const ShortString& text) override {
+        box_.KeepingEntry([&] { box_.combo_->addItem(text.toQString()); });
+    }
+    void Delete(int index) override {
+        if (index < 0 || index >= Count()) OutOfRange(index);
+        box_.KeepingEntry([&] { box_.combo_->removeItem(index); });
+    }
+    void Clear() override {
+        box_.KeepingEntry([&] { box_.combo_->clear(); });
+    }
+
+private:
+    TComboBox& box_;
+};
+
+TComboBox::TComboBox(QWidget* parent)
+    : TControl(parent), combo_(new QComboBox(this)),
+      items_(std::make_unique<TComboBoxStrings>(*this)) {
+    FillWith(combo_);
+    // An editable Qt combo box, so that the entry can show a text that is none of the items;
+    // as a drop-down list its entry is read-only.
+    combo_->setEditable(true);
+    combo_->setInsertPolicy(QComboBox::NoInsert);
+    combo_->setCompleter(nullptr);
+    entry_ = combo_->lineEdit();
+    entry_->installEventFilter(this);
+    connect(combo_, &QComboBox::activated, this, [this](int index) {
+        entry_->setText(combo_->itemText(index));
+        entry_->selectAll();
+    });
+    SetStyle(csDropDownList);
+    SetBounds(0, 0, 100, 22);
+}
+
+TComboBox::~TComboBox() = default;
+
+template <class F> void TComboBox::KeepingEntry(F change) {
+    const QString text = entry_->text();
+    const int start = entry_->selectionStart();
+    const int length = entry_->selectionLength();
+    const QSignalBlocker quiet(combo_);
+    change();
+    // Qt shows the first item when the list gets one; the entry keeps what it held.
+    combo_->setCurrentIndex(-1);
+    entry_->setText(text);
+    if (start >= 0) entry_->setSelection(start, length);
+}
+
+TStrings& TComboBox::Items() { return *items_; }
+
+QStringList TComboBox::ItemTexts() const {
+    QStringList texts;
+    for (int i = 0; i < combo_->count(); ++i) texts.append(combo_->itemText(i));
+    return texts;
+}
+
+void TComboBox::SetItemTexts(const QStringList& texts) {
+    KeepingEntry([&] {
+        combo_->clear();
+        combo_->addItems(texts);
+    });
+}
+
+void TComboBox::SetStyle(TComboBoxStyle style) {
+    style_ = style;
+    entry_->setReadOnly(style == csDropDownList);
+}
+
+ShortString TComboBox::SelText() const {
+    if (style_ == csDropDownList) return ShortString(entry_->text());
+    return ShortString(entry_->selectedText());
+}
+
+void TComboBox::SetSelText(const ShortString& text) {
+    if (style_ == csDropDownList) entry_->selectAll();
+    const QString inserted = text.toQString();
+    const int start = entry_->hasSelectedText() ? entry_->selectionStart() : entry_->cursorPosition();
+    // insert() replaces the selection; it works on a read-only entry too.
+    entry_->insert(inserted);
+    entry_->setSelection(start, static_cast<int>(inserted.size()));
+}
+
+ShortString TComboBox::Text() const { return ShortString(entry_->text()); }
+
+void TComboBox::SetText(const ShortString& text) { entry_->setText(text.toQString()); }
+
+void TComboBox::Pick(int index) {
+    if (index < 0 || index >= combo_->count()) OutOfRange(index);
+    combo_->setCurrentIndex(index);
+    emit combo_->activated(index);
+}
+
+QWidget* TComboBox::widget() { return combo_; }
+
+void TComboBox::CaptionChanged() { combo_->setAccessibleName(Caption().toQString()); }
+
+bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
+    // A press on the entry of a drop-down list opens the list, as on its arrow.
+    if (watched == entry_ && style_ == csDropDownList &&
+        (event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonDblClick)) {
+        combo_->showPopup();
+        return true;
+    }
+    return TControl::eventFilter(watched, event);
+}

@@ -1,0 +1,340 @@
+// The controls on their own: pictures from bitmap files, the list box's selection events, the
+// status bar, labels sizing themselves, the memo's lines, panels' clicks and the open dialog.
+
+#include "Errors.h"
+#include "Halt.h"
+#include "TBitBtn.h"
+#include "TImage.h"
+#include "TLabel.h"
+#include "TListBox.h"
+#include "TMemo.h"
+#include "TOpenDialog.h"
+#include "TPanel.h"
+#include "TStatusBar.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+// Stands in for a form: handlers that record their calls.
+class TSink : public QObject {
+    Q_OBJECT
+public:
+    QStringList calls;
+    THandlerBinding Bind(const char* name) {
+        for (int i = 0; i < metaObject()->methodCount(); ++i)
+            if (metaObject()->method(i).name() == name) return THandlerBinding{this, i};
+        return {};
+    }
+public slots:
+    void OnFocus(TObject*, int Index) { calls << QStringLiteral("focus:%1").arg(Index); }
+    void OnClick(TObject* Sender) { calls << QStringLiteral("click:") + Sender->objectName(); }
+    void OnChange(TObject*) { calls << QStringLiteral("change"); }
+};
+
+namespace {
+
+// A parent of a known client size for controls made in the test.
+std::unique_ptr<TControl> Parent(int width, int height) {
+    auto parent = std::make_unique<TControl>();
+    parent->resize(width, height);
+    return parent;
+}
+
+QByteArray WindowsBitmap(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    image.setPixelColor(0, height - 1, Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+} // namespace
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void picturesFromBitmapFiles_data();
+    void picturesFromBitmapFiles();
+    void imageStretchedOrAtOwnSize();
+    void buttonClickAndGlyph();
+    void listBoxSelectionEvents();
+    void listBoxDeleteKeepsOrClearsSelection_data();
+    void listBoxDeleteKeepsOrClearsSelection();
+    void statusBarTextShownOnRefresh();
+    void labelAutoSizeKeepsAlignedEdge_data();
+    void labelAutoSizeKeepsAlignedEdge();
+    void memoLines();
+    void panelClickOnFreeAreaOnly();
+    void openDialogFiltersIgnoreCase_data();
+    void openDialogFiltersIgnoreCase();
+    void openDialogCancel();
+};
+
+void ControlsTest::picturesFromBitmapFiles_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("12-byte header, 20 x 20, 16 colours") << Os2Bitmap(20, 20) << QSize(20, 20);
+    QTest::newRow("12-byte header, 84 x 128") << Os2Bitmap(84, 128) << QSize(84, 128);
+    QTest::newRow("40-byte header, 24 bits") << WindowsBitmap(84, 128) << QSize(84, 128);
+}
+
+void ControlsTest::picturesFromBitmapFiles() {
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, size);
+    if (size == QSize(20, 20)) QCOMPARE(file.size(), 314);
+    TImage image;
+    image.SetPicture(file);
+    const QImage shown = image.Pixmap().toImage();
+    QCOMPARE(shown.size(), size);
+    QCOMPARE(shown.pixelColor(0, size.height() - 1), QColor(Qt::green)); // lower-left
+    QCOMPARE(shown.pixelColor(size.width() - 1, 0), QColor(Qt::red));
+    QCOMPARE(image.Picture(), file);
+    QVERIFY_THROWS_EXCEPTION(EFormDataError, image.SetPicture("BM not really"));
+}
+
+void ControlsTest::imageStretchedOrAtOwnSize() {
+    auto parent = Parent(200, 200);
+    TImage image(parent.get());
+    image.SetBounds(0, 0, 97, 113);
+    image.SetPicture(Os2Bitmap(84, 128));
+    QVERIFY(image.Stretch());
+    auto* label = image.findChild<QLabel*>();
+    QVERIFY(label->hasScaledContents());
+    image.SetStretch(false);
+    QVERIFY(!label->hasScaledContents());
+    QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+}
+
+void ControlsTest::buttonClickAndGlyph() {
+    TSink sink;
+    TBitBtn button;
+    button.setObjectName(QStringLiteral("BitBtn1"));
+    button.SetCaption("  Install");
+    button.BindEvent(QStringLiteral("OnClick"), sink.Bind("OnClick"));
+    auto* inner = qobject_cast<QPushButton*>(button.widget());
+    QCOMPARE(inner->text(), QStringLiteral("  Install"));
+    QCOMPARE(button.accessibleName(), QStringLiteral("  Install"));
+    QTest::mouseClick(inner, Qt::LeftButton);
+    button.Click();
+    QCOMPARE(sink.calls, QStringList({"click:BitBtn1", "click:BitBtn1"}));
+    button.SetGlyph(Os2Bitmap(20, 20));
+    QCOMPARE(inner->iconSize(), QSize(20, 20));
+    QCOMPARE(button.Resources().first().second, Os2Bitmap(20, 20));
+}
+
+void ControlsTest::listBoxSelectionEvents() {
+    TSink sink;
+    auto parent = Parent(200, 200);
+    TListBox box(parent.get());
+    box.SetBounds(0, 0, 200, 200);
+    box.BindEvent(QStringLiteral("OnItemFocus"), sink.Bind("OnFocus"));
+    for (const char* entry : {"a", "b", "c", "d"}) box.Items().Add(entry);
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
+    auto* list = qobject_cast<QListWidget*>(box.widget());
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(2)).center());
+    QCOMPARE(box.ItemIndex(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(2)).center()); // no move, no event
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(box.ItemIndex(), 3);
+    box.SetItemIndex(0); // the program's own choice raises nothing
+    QCOMPARE(box.ItemIndex(), 0);
+    QCOMPARE(sink.calls, QStringList({"focus:2", "focus:3"}));
+    box.Items().Clear();
+    QCOMPARE(box.ItemIndex(), -1);
+    QVERIFY_THROWS_EXCEPTION(EListError, box.Items().Get(0));
+}
+
+void ControlsTest::listBoxDeleteKeepsOrClearsSelection_data() {
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("indexAfter");
+    QTest::addColumn<QString>("entryAfter"); // the selected entry afterwards
+    QTest::newRow("the selected entry") << 1 << 1 << -1 << QString();
+    QTest::newRow("the last, selected") << 3 << 3 << -1 << QString();
+    QTest::newRow("an entry above") << 2 << 0 << 1 << "c";
+    QTest::newRow("an entry below") << 1 << 3 << 1 << "b";
+}
+
+void ControlsTest::listBoxDeleteKeepsOrClearsSelection() {
+    QFETCH(int, selected);
+    QFETCH(int, deleted);
+    QFETCH(int, indexAfter);
+    QFETCH(QString, entryAfter);
+    TSink sink;
+    TListBox box;
+    box.BindEvent(QStringLiteral("OnItemFocus"), sink.Bind("OnFocus"));
+    for (const char* entry : {"a", "b", "c", "d"}) box.Items().Add(entry);
+    box.SetItemIndex(selected);
+    box.Items().Delete(deleted);
+    QCOMPARE(box.Items().Count(), 3);
+    QCOMPARE(box.ItemIndex(), indexAfter);
+    if (indexAfter >= 0) QCOMPARE(box.Items()[indexAfter].toQString(), entryAfter);
+    QVERIFY(sink.calls.isEmpty());
+}
+
+void ControlsTest::statusBarTextShownOnRefresh() {
+    auto parent = Parent(336, 335);
+    TStatusBar bar(parent.get());
+    bar.SetHeight(17);
+    QCOMPARE(bar.geometry(), QRect(0, 318, 336, 17));
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
+    bar.SetSimpleText("Gelöscht: a.prc");
+    bar.Refresh();
+    QCOMPARE(bar.ShownText(), QStringLiteral("Gelöscht: a.prc"));
+    bar.SetSimpleText("Übertragung beendet. Bye...");
+    bar.Redraw(QRect(0, 0, 336, 335));
+    QCOMPARE(bar.SimpleText(), ShortString("Übertragung beendet. Bye..."));
+    QCOMPARE(bar.ShownText(), QStringLiteral("Übertragung beendet. Bye..."));
+    parent->resize(400, 300);
+    QCOMPARE(bar.geometry(), QRect(0, 283, 400, 17));
+}
+
+void ControlsTest::labelAutoSizeKeepsAlignedEdge_data() {
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QString>("kept"); // which edge stays
+    QTest::newRow("left") << int(taLeftJustify) << "left";
+    QTest::newRow("right") << int(taRightJustify) << "right";
+    QTest::newRow("centre") << int(taCenter) << "centre";
+}
+
+void ControlsTest::labelAutoSizeKeepsAlignedEdge() {
+    QFETCH(int, alignment);
+    QFETCH(QString, kept);
+    auto parent = Parent(300, 100);
+    TLabel label(parent.get());
+    label.SetCaption("ROM:");
+    label.SetBounds(20, 30, 200, 40);
+    label.SetAlignment(TAlignment(alignment));
+    label.SetAutoSize(true);
+    const QSize text = label.widget()->sizeHint();
+    QCOMPARE(label.Width(), text.width());
+    QCOMPARE(label.Height(), text.height());
+    QCOMPARE(label.Bottom(), 30);
+    if (kept == u"left") QCOMPARE(label.Left(), 20);
+    if (kept == u"right") QCOMPARE(label.Left() + label.Width(), 220);
+    if (kept == u"centre") QVERIFY(qAbs(label.Left() + label.Width() / 2 - 120) <= 1);
+    QCOMPARE(label.geometry().bottom() + 1, 100 - 30); // still 30 above the parent's bottom
+}
+
+void ControlsTest::memoLines() {
+    TSink sink;
+    TMemo memo;
+    QVERIFY(memo.WordWrap());
+    QCOMPARE(memo.ScrollBars(), ssNone);
+    memo.BindEvent(QStringLiteral("OnChange"), sink.Bind("OnChange"));
+    QCOMPARE(memo.Lines().Count(), 0);
+    memo.Lines().Add("first");
+    memo.Lines().Add("");
+    memo.Lines().Add("third");
+    QCOMPARE(memo.Lines().Count(), 3);
+    memo.Lines().Delete(1);
+    QCOMPARE(memo.LineTexts(), QStringList({"first", "third"}));
+    QVERIFY(!sink.calls.isEmpty());
+    memo.Lines().Clear();
+    QCOMPARE(memo.Lines().Count(), 0);
+    QVERIFY_THROWS_EXCEPTION(EListError, memo.Lines().Get(0));
+}
+
+void ControlsTest::panelClickOnFreeAreaOnly() {
+    TSink sink;
+    auto parent = Parent(200, 200);
+    TPanel panel(parent.get());
+    panel.setObjectName(QStringLiteral("Panel1"));
+    panel.SetBounds(10, 10, 150, 100);
+    panel.BindEvent(QStringLiteral("OnClick"), sink.Bind("OnClick"));
+    TBitBtn button(&panel);
+    button.SetBounds(0, 0, 50, 20);
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
+    QTest::mouseClick(button.widget(), Qt::LeftButton);
+    QVERIFY(sink.calls.isEmpty());
+    QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(140, 10));
+    QCOMPARE(sink.calls, QStringList({"click:Panel1"}));
+}
+
+namespace {
+
+// Waits inside the dialog's own loop for its list to show the folder, then hands back the
+// shown names and accepts the file (or cancels when file is empty).
+void DriveFileDialog(QStringList& shown, const QString& file) {
+    QTimer::singleShot(0, [&shown, file] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        const auto names = [view] {
+            QStringList list;
+            for (int row = 0; view && row < view->model()->rowCount(view->rootIndex()); ++row)
+                list << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            list.sort();
+            return list;
+        };
+        if (!QTest::qWaitFor([&] { return names().size() >= 2; }, 5000)) qWarning("folder not shown");
+        QTest::qWait(100); // the folder's last entries
+        shown = names();
+        if (file.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+} // namespace
+
+void ControlsTest::openDialogFiltersIgnoreCase_data() {
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("PRC und PDB") << 1 << QStringList({"Y.PDB", "x.prc"});
+    QTest::newRow("Alle Files") << 2 << QStringList({"Y.PDB", "x.prc", "z.txt"});
+}
+
+void ControlsTest::openDialogFiltersIgnoreCase() {
+    QFETCH(int, filterIndex);
+    QFETCH(QStringList, shown);
+    QTemporaryDir dir;
+    for (const char* name : {"x.prc", "Y.PDB", "z.txt"}) WriteBytes(dir.filePath(name), "data");
+    TOpenDialog dialog;
+    dialog.SetTitle("Eine PRC/PDB hinzufügen");
+    dialog.SetFilter("PRC und PDB|*.PRC;*.PDB|Alle Files (*.*)|*.*");
+    dialog.SetFilterIndex(filterIndex);
+    dialog.SetFileName(ShortString(dir.path() + QStringLiteral("/")));
+    QStringList seen;
+    DriveFileDialog(seen, QStringLiteral("x.prc"));
+    QVERIFY(dialog.Execute());
+    QCOMPARE(seen, shown);
+    QCOMPARE(dialog.FileName(), ShortString(dir.filePath(QStringLiteral("x.prc"))));
+}
+
+void ControlsTest::openDialogCancel() {
+    QTemporaryDir dir;
+    for (const char* name : {"a.prc", "b.prc"}) WriteBytes(dir.filePath(name), "data");
+    TOpenDialog dialog;
+    dialog.SetFilter("PRC und PDB|*.PRC;*.PDB");
+    dialog.SetFileName(ShortString(dir.path() + QStringLiteral("/")));
+    QStringList seen;
+    DriveFileDialog(seen, QString());
+    QVERIFY(!dialog.Execute());
+    QCOMPARE(dialog.FileName(), ShortString(dir.path() + QStringLiteral("/")));
+}
+
+QTEST_MAIN(ControlsTest)
+#include "ControlsTest.moc"
