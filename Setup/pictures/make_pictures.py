@@ -204,10 +204,10 @@ def store(components, name, resource, data):
 def form_text(value, indent=0):
     """JSON with one property per line; short lists and objects of plain values stay on one."""
     flat = json.dumps(value, ensure_ascii=False)
-    plain = all(not isinstance(v, (dict, list))
-                for v in (value.values() if isinstance(value, dict) else value)) \
-        if isinstance(value, (dict, list)) else True
-    if plain and len(flat) <= 100:
+    if not isinstance(value, (dict, list)):
+        return flat
+    items = value.values() if isinstance(value, dict) else value
+    if all(not isinstance(v, (dict, list)) for v in items) and len(flat) <= 100:
         return flat
     pad, inner = " " * indent, " " * (indent + 2)
     if isinstance(value, dict):

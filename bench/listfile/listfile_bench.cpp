@@ -25,9 +25,17 @@ void WriteListFile(std::int64_t entries) {
         out << "/home/user/palm/applications/database-" << i << ".pdb\r\n";
 }
 
+// As Kantil's form data sets up its list.
+void Configure(TListBox& box) {
+    box.SetItemHeight(16);
+    box.SetHorzScrollBar(true);
+}
+
 void LoadListFile(benchmark::State& state) {
     WriteListFile(state.range(0));
     TListBox box(nullptr);
+    Configure(box);
+    box.Items().LoadFromFile(ListFile(state.range(0))); // the heap grown once, outside the clock
     for (auto _ : state) {
         box.Items().LoadFromFile(ListFile(state.range(0)));
         benchmark::DoNotOptimize(box.Items().Count());
@@ -39,6 +47,7 @@ void LoadListFile(benchmark::State& state) {
 void SaveListFile(benchmark::State& state) {
     WriteListFile(state.range(0));
     TListBox box(nullptr);
+    Configure(box);
     box.Items().LoadFromFile(ListFile(state.range(0)));
     const ShortString target = ShortString(folder->filePath("saved.palm"));
     for (auto _ : state)
@@ -46,8 +55,18 @@ void SaveListFile(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(LoadListFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(SaveListFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(LoadListFile)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(SaveListFile)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace
 

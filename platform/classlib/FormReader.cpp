@@ -141,10 +141,9 @@ int FindHandler(const TForm& form, const QString& handler, THandlerKind kind) {
         if (method.name() != name || method.parameterCount() != count) continue;
         if (method.parameterMetaType(0) != QMetaType::fromType<QObject*>()) continue;
         if (count == 2) {
+            // moc keeps a reference in the type's name: "int&" for the key, "int" for an index.
             const QByteArray type = method.parameterTypeName(1);
-            const bool byReference = type.endsWith('&') && !type.startsWith("const");
-            if (method.parameterMetaType(1) != QMetaType::fromType<int>()) continue;
-            if (byReference != (kind == THandlerKind::Key)) continue;
+            if (type != (kind == THandlerKind::Key ? "int&" : "int")) continue;
         }
         return i;
     }

@@ -28,4 +28,5 @@ protected:
 
 private:
     QCheckBox* box_;
+    int quiet_ = 0; // > 0 while the program sets the state
 };

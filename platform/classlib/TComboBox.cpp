@@ -73,11 +73,14 @@ template <class F> void TComboBox::KeepingEntry(F change) {
     if (start >= 0) entry_->setSelection(start, length);
 }
 
-TStrings& TComboBox::Items() { return *items_; }
+TStrings& TComboBox::Items() {
+    return *items_;
+}
 
 QStringList TComboBox::ItemTexts() const {
     QStringList texts;
-    for (int i = 0; i < combo_->count(); ++i) texts.append(combo_->itemText(i));
+    for (int i = 0; i < combo_->count(); ++i)
+        texts.append(combo_->itemText(i));
     return texts;
 }
 
@@ -101,15 +104,20 @@ ShortString TComboBox::SelText() const {
 void TComboBox::SetSelText(const ShortString& text) {
     if (style_ == csDropDownList) entry_->selectAll();
     const QString inserted = text.toQString();
-    const int start = entry_->hasSelectedText() ? entry_->selectionStart() : entry_->cursorPosition();
+    const int start =
+        entry_->hasSelectedText() ? entry_->selectionStart() : entry_->cursorPosition();
     // insert() replaces the selection; it works on a read-only entry too.
     entry_->insert(inserted);
     entry_->setSelection(start, static_cast<int>(inserted.size()));
 }
 
-ShortString TComboBox::Text() const { return ShortString(entry_->text()); }
+ShortString TComboBox::Text() const {
+    return ShortString(entry_->text());
+}
 
-void TComboBox::SetText(const ShortString& text) { entry_->setText(text.toQString()); }
+void TComboBox::SetText(const ShortString& text) {
+    entry_->setText(text.toQString());
+}
 
 void TComboBox::Pick(int index) {
     if (index < 0 || index >= combo_->count()) OutOfRange(index);
@@ -117,9 +125,13 @@ void TComboBox::Pick(int index) {
     emit combo_->activated(index);
 }
 
-QWidget* TComboBox::widget() { return combo_; }
+QWidget* TComboBox::widget() {
+    return combo_;
+}
 
-void TComboBox::CaptionChanged() { combo_->setAccessibleName(Caption().toQString()); }
+void TComboBox::CaptionChanged() {
+    combo_->setAccessibleName(Caption().toQString());
+}
 
 bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
     // A press on the entry of a drop-down list opens the list, as on its arrow.

@@ -10,7 +10,9 @@ TGroupBox::TGroupBox(QWidget* parent) : TControl(parent), frame_(new QGroupBox(t
     SetBounds(0, 0, 130, 100);
 }
 
-QWidget* TGroupBox::widget() { return frame_; }
+QWidget* TGroupBox::widget() {
+    return frame_;
+}
 
 void TGroupBox::CaptionChanged() {
     frame_->setTitle(PlainCaption(Caption()));

@@ -4,9 +4,9 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <algorithm>
+#include <qdrawutil.h>
 
 namespace {
 
@@ -33,7 +33,9 @@ TTabbedNotebook::TTabbedNotebook(QWidget* parent) : TControl(parent), tabs_(new 
     SetBounds(0, 0, 300, 250);
 }
 
-int TTabbedNotebook::PageIndex() const { return tabs_->currentIndex(); }
+int TTabbedNotebook::PageIndex() const {
+    return tabs_->currentIndex();
+}
 
 void TTabbedNotebook::SetPageIndex(int index) {
     if (index < 0) return;
@@ -50,7 +52,9 @@ QRect TTabbedNotebook::PageBounds() const {
                  std::max(height() - kMarginTop - kMarginBottom, 0));
 }
 
-QWidget* TTabbedNotebook::widget() { return tabs_; }
+QWidget* TTabbedNotebook::widget() {
+    return tabs_;
+}
 
 int TTabbedNotebook::TabRowHeight() const {
     return std::min(tabs_->sizeHint().height(), kMarginTop - kMarginSide);
@@ -102,14 +106,10 @@ void TTabbedNotebook::changeEvent(QEvent* event) {
 
 void TTabbedNotebook::paintEvent(QPaintEvent* event) {
     Q_UNUSED(event);
+    // The pages' frame in the notebook's own colour, raised like a sheet under the tabs.
     QPainter painter(this);
-    QStyleOptionTabWidgetFrame frame;
-    frame.initFrom(this);
-    frame.rect = QRect(0, TabRowHeight(), width(), height() - TabRowHeight());
-    frame.shape = QTabBar::RoundedNorth;
-    frame.tabBarSize = tabs_->sizeHint();
-    frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+    const QRect frame(0, TabRowHeight(), width(), height() - TabRowHeight());
+    qDrawShadePanel(&painter, frame, palette(), false, 1, &palette().brush(QPalette::Window));
 }
 
 TPage::TPage(QWidget* parent) : TControl(parent) {
@@ -121,7 +121,9 @@ TPage::TPage(QWidget* parent) : TControl(parent) {
     }
 }
 
-TTabbedNotebook* TPage::Notebook() const { return qobject_cast<TTabbedNotebook*>(parentWidget()); }
+TTabbedNotebook* TPage::Notebook() const {
+    return qobject_cast<TTabbedNotebook*>(parentWidget());
+}
 
 void TPage::Loaded() {
     if (TTabbedNotebook* notebook = Notebook()) {

@@ -125,7 +125,8 @@ std::size_t copyCut(std::string_view text, char* buffer, std::size_t size) {
 
 long leadingInteger(std::string_view text) {
     std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     long value = 0;
@@ -155,9 +156,10 @@ std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path) {
     std::unique_ptr<ProfileStore> store(new ProfileStore(db)); // closes db on every way out
     if (opened != SQLITE_OK || sqlite3_db_readonly(db, "main") != 0) return nullptr;
     sqlite3_busy_timeout(db, BusyTimeoutMs);
-    // SQLite's defaults stay: a rollback journal (the file alone holds the store between calls)
-    // and full syncing, so a write is on disk when it returns and a crash of the system leaves
-    // the store whole.
+    // A rollback journal (SQLite's default: the file alone holds the store between calls) and
+    // full syncing, whatever this SQLite was built with: a write is on disk when it returns, and
+    // a crash of the system leaves the store whole.
+    if (!exec(db, "PRAGMA synchronous = FULL")) return nullptr;
     if (state != FileState::Store && !layOut(db)) return nullptr;
     if (pragmaValue(db, "PRAGMA application_id") != ApplicationId ||
         pragmaValue(db, "PRAGMA user_version") != LayoutVersion || !store->prepare())
@@ -194,7 +196,8 @@ std::size_t ProfileStore::QueryString(std::string_view section, std::string_view
 
 long ProfileStore::QueryInt(std::string_view section, std::string_view key, long def) {
     Call call(selectValue_);
-    if (call.bind(1, section).bind(2, key).step() == SQLITE_ROW) return leadingInteger(call.column());
+    if (call.bind(1, section).bind(2, key).step() == SQLITE_ROW)
+        return leadingInteger(call.column());
     return def;
 }
 
@@ -203,7 +206,8 @@ bool ProfileStore::QueryKeyListSize(std::string_view section, std::size_t& size)
     call.bind(1, section);
     std::size_t total = 0;
     int rc;
-    while ((rc = call.step()) == SQLITE_ROW) total += call.column().size() + 1;
+    while ((rc = call.step()) == SQLITE_ROW)
+        total += call.column().size() + 1;
     if (rc != SQLITE_DONE) return false;
     size = total == 0 ? 0 : total + 1;
     return true;

@@ -37,9 +37,9 @@ tab() {
 }
 
 shoot general
-tab 80; shoot kantil
-tab 135; shoot backup
-tab 195; shoot about
+tab 110; shoot kantil
+tab 178; shoot backup
+tab 248; shoot about
 # " Close": ends the program without writing.
 xdotool mousemove --window "$window" 384 337 click 1
 wait "$pid"

@@ -272,12 +272,15 @@ void ControlsTest::panelClickOnFreeAreaOnly() {
 
 namespace {
 
-// Waits inside the dialog's own loop for its list to show the folder, then hands back the
+// Waits inside the dialog's own loop for it and its list of the folder, then hands back the
 // shown names and accepts the file (or cancels when file is empty).
-void DriveFileDialog(QStringList& shown, const QString& file) {
-    QTimer::singleShot(0, [&shown, file] {
+void DriveFileDialog(QStringList& shown, const QString& file, int triesLeft = 100) {
+    QTimer::singleShot(50, [&shown, file, triesLeft] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
+        if (!dialog || !dialog->isVisible()) {
+            if (triesLeft > 0) DriveFileDialog(shown, file, triesLeft - 1);
+            return;
+        }
         auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
         const auto names = [view] {
             QStringList list;
@@ -286,7 +289,8 @@ void DriveFileDialog(QStringList& shown, const QString& file) {
             list.sort();
             return list;
         };
-        if (!QTest::qWaitFor([&] { return names().size() >= 2; }, 5000)) qWarning("folder not shown");
+        if (!QTest::qWaitFor([&] { return names().size() >= 2; }, 5000))
+            qWarning("the folder was not shown");
         QTest::qWait(100); // the folder's last entries
         shown = names();
         if (file.isEmpty()) {

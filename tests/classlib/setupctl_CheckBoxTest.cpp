@@ -18,7 +18,9 @@ enum class TWay { Mouse, MouseRightOfText, Space, Click, Accessible };
 void ClickAsUser(TCheckBox& box, TWay way) {
     QWidget* w = box.widget();
     switch (way) {
-    case TWay::Mouse: QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2)); break;
+    case TWay::Mouse:
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+        break;
     case TWay::MouseRightOfText:
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 2, w->height() / 2));
         break;
@@ -26,7 +28,9 @@ void ClickAsUser(TCheckBox& box, TWay way) {
         w->setFocus();
         QTest::keyClick(w, Qt::Key_Space);
         break;
-    case TWay::Click: box.Click(); break;
+    case TWay::Click:
+        box.Click();
+        break;
     case TWay::Accessible: {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
         QVERIFY(face && face->actionInterface());
@@ -102,8 +106,10 @@ private slots:
     void startsUncheckedWithCaptionReadable_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("in a group box") << "CloseKantil" << "Close Kantil/2 !";
-        QTest::newRow("ampersand shown as it stands") << "FormBox" << "Form & box";
+        QTest::newRow("in a group box") << "CloseKantil"
+                                        << "Close Kantil/2 !";
+        QTest::newRow("ampersand shown as it stands") << "FormBox"
+                                                      << "Form & box";
     }
     void startsUncheckedWithCaptionReadable() {
         QFETCH(QString, name);
@@ -126,16 +132,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("bounds");   // Left, Bottom, Width, Height
         QTest::addColumn<QRect>("geometry"); // Qt's, from the parent's upper-left corner
-        QTest::newRow("check box in group box") << "CloseKantil" << QRect(16, 16, 145, 20)
-                                                << QRect(16, 100 - 16 - 20, 145, 20);
-        QTest::newRow("second row in group box") << "EraseItems" << QRect(16, 48, 177, 20)
-                                                 << QRect(16, 100 - 48 - 20, 177, 20);
-        QTest::newRow("group box default height") << "GroupBox1" << QRect(17, 113, 401, 100)
-                                                  << QRect(17, 225 - 113 - 100, 401, 100);
-        QTest::newRow("group box default size") << "GroupBoxPlain" << QRect(0, 0, 130, 100)
-                                                << QRect(0, 225 - 100, 130, 100);
-        QTest::newRow("check box default size") << "PauseBox" << QRect(225, 129, 130, 20)
-                                                << QRect(225, 225 - 129 - 20, 130, 20);
+        QTest::newRow("check box in group box")
+            << "CloseKantil" << QRect(16, 16, 145, 20) << QRect(16, 100 - 16 - 20, 145, 20);
+        QTest::newRow("second row in group box")
+            << "EraseItems" << QRect(16, 48, 177, 20) << QRect(16, 100 - 48 - 20, 177, 20);
+        QTest::newRow("group box default height")
+            << "GroupBox1" << QRect(17, 113, 401, 100) << QRect(17, 225 - 113 - 100, 401, 100);
+        QTest::newRow("group box default size")
+            << "GroupBoxPlain" << QRect(0, 0, 130, 100) << QRect(0, 225 - 100, 130, 100);
+        QTest::newRow("check box default size")
+            << "PauseBox" << QRect(225, 129, 130, 20) << QRect(225, 225 - 129 - 20, 130, 20);
     }
     void placedFromParentsLowerLeftCorner() {
         QFETCH(QString, name);

@@ -17,7 +17,9 @@ namespace {
 
 enum class TPickWay { PopupClick, KeyDown, Pick };
 
-QLineEdit* Entry(TComboBox& box) { return static_cast<QComboBox*>(box.widget())->lineEdit(); }
+QLineEdit* Entry(TComboBox& box) {
+    return static_cast<QComboBox*>(box.widget())->lineEdit();
+}
 
 // Picks the item at index the way a user or the program does.
 void PickItem(TComboBox& box, int index, TPickWay way) {
@@ -35,9 +37,12 @@ void PickItem(TComboBox& box, int index, TPickWay way) {
     case TPickWay::KeyDown:
         // Down from no current item moves to the first; each further Down one on.
         combo->setFocus();
-        for (int i = 0; i <= index; ++i) QTest::keyClick(combo, Qt::Key_Down);
+        for (int i = 0; i <= index; ++i)
+            QTest::keyClick(combo, Qt::Key_Down);
         break;
-    case TPickWay::Pick: box.Pick(index); break;
+    case TPickWay::Pick:
+        box.Pick(index);
+        break;
     }
 }
 
@@ -104,7 +109,8 @@ private slots:
             << "COM9" << 2 << TPickWay::PopupClick << "COM3";
         QTest::newRow("popup click on the item already shown")
             << "COM1" << 0 << TPickWay::PopupClick << "COM1";
-        QTest::newRow("popup click over an empty entry") << "" << 3 << TPickWay::PopupClick << "COM4";
+        QTest::newRow("popup click over an empty entry")
+            << "" << 3 << TPickWay::PopupClick << "COM4";
         QTest::newRow("Down key") << "COM9" << 1 << TPickWay::KeyDown << "COM2";
         QTest::newRow("Pick()") << "COM9" << 3 << TPickWay::Pick << "COM4";
     }

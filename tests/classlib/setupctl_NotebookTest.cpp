@@ -33,9 +33,12 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("first") << 0 << "General" << "VNDL General Settings";
-        QTest::newRow("second") << 1 << "Kantil" << "Kantil";
-        QTest::newRow("last") << 2 << "About" << "About VNDL";
+        QTest::newRow("first") << 0 << "General"
+                               << "VNDL General Settings";
+        QTest::newRow("second") << 1 << "Kantil"
+                                << "Kantil";
+        QTest::newRow("last") << 2 << "About"
+                              << "About VNDL";
     }
     void pagesFromFormData() {
         QFETCH(int, index);
@@ -137,13 +140,12 @@ private slots:
         QCOMPARE(form_->width() - nb.right() - 1, 0);
         QCOMPARE(nb.top(), 10);
         QCOMPARE(form_->height() - nb.bottom() - 1, 32);
-        QCOMPARE(QRect(Notebook().Left(), Notebook().Bottom(), Notebook().Width(),
-                       Notebook().Height()),
-                 QRect(0, 32, 465 + delta.width(), 310 + delta.height()));
+        QCOMPARE(
+            QRect(Notebook().Left(), Notebook().Bottom(), Notebook().Width(), Notebook().Height()),
+            QRect(0, 32, 465 + delta.width(), 310 + delta.height()));
         TPage* page = Notebook().Page(0);
         QCOMPARE(page->size(), QSize(435, 225) + delta);
-        QCOMPARE(page->geometry().bottomRight(),
-                 Notebook().rect().bottomRight() - QPoint(15, 28));
+        QCOMPARE(page->geometry().bottomRight(), Notebook().rect().bottomRight() - QPoint(15, 28));
         TComboBox& box = *form_->comport;
         QCOMPARE(QRect(box.Left(), box.Bottom(), box.Width(), box.Height()),
                  QRect(113, 177, 65, 22));

@@ -2,8 +2,7 @@
 
 namespace {
 const bool registered =
-    (RegisterClasses<TSetupCtlForm, TTabbedNotebook, TComboBox, TGroupBox, TCheckBox>(),
-     true);
+    (RegisterClasses<TSetupCtlForm, TTabbedNotebook, TComboBox, TGroupBox, TCheckBox>(), true);
 } // namespace
 
 TSetupCtlForm* NewSetupCtlForm() {

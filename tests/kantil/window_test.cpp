@@ -58,6 +58,14 @@ void Click(TControl* control) {
     QTest::mouseClick(control->widget(), Qt::LeftButton);
 }
 
+// An earlier run that ended (Halt, or its main window closed) asked Qt's event loops to quit;
+// the request stays pending in the process until an application loop has run. A new run of the
+// program starts without it, as a new process would.
+void ForgetQuitRequest() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 } // namespace
 
 class KantilWindowTest : public QObject {
@@ -108,6 +116,7 @@ private slots:
     }
 
     void init() {
+        ForgetQuitRequest();
         errorBoxes.clear();
         QDir(programDir).remove("kantil.palm");
         QDir(programDir).remove("$tmpktl$.cmd");
@@ -205,6 +214,9 @@ private slots:
         QTest::newRow("blank line in the middle")
             << QByteArray("/a.prc\r\n\r\n/c.prc\r\n") << QStringList()
             << QStringList{"/a.prc", "", "/c.prc"};
+        QTest::newRow("line over 255 bytes split into entries")
+            << QByteArray(300, 'x') + "\r\n/b.prc\r\n"
+            << QStringList() << QStringList{QString(255, 'x'), QString(45, 'x'), "/b.prc"};
         QTest::newRow("code page 850") << QByteArray("/\x9a"
                                                      "bung.prc\r\n")
                                        << QStringList() << QStringList{"/Übung.prc"};

@@ -6,10 +6,16 @@
 
 namespace {
 
-constexpr int WritesPerWriter = 200;
+// Locks on a file are not handed out fairly: a writer may wait until the other has done all its
+// writes. Their number keeps that wait well inside the store's few seconds of patience.
+constexpr int WritesPerWriter = 100;
 
-std::string KeyName(char writer, int index) { return writer + std::to_string(index); }
-std::string ValueOf(char writer, int index) { return "/backup/" + KeyName(writer, index); }
+std::string KeyName(char writer, int index) {
+    return writer + std::to_string(index);
+}
+std::string ValueOf(char writer, int index) {
+    return "/backup/" + KeyName(writer, index);
+}
 
 class Concurrency : public ScratchFolder {};
 
@@ -58,10 +64,11 @@ TEST_F(Concurrency, TwoProcessesWritingAtOnceLoseNothing) {
     }
 
     TIniFile ini(NameOf(file));
-    NameList list;
+    TStringList list;
     ini.ReadSection("BackUpProfile", list);
     std::vector<std::string> fromA, fromB;
-    for (const std::string& name : Names(list)) (name[0] == 'a' ? fromA : fromB).push_back(name);
+    for (const std::string& name : Names(list))
+        (name[0] == 'a' ? fromA : fromB).push_back(name);
     std::vector<std::string> expectedA, expectedB;
     for (int i = 0; i < WritesPerWriter; ++i) {
         expectedA.push_back(KeyName('a', i));

@@ -29,6 +29,9 @@ struct ValueCase {
     std::string stored;
     std::string read;
 };
+void PrintTo(const ValueCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StoredValue : public IniFileTest, public ::testing::WithParamInterface<ValueCase> {};
 
@@ -40,10 +43,13 @@ TEST_P(StoredValue, ReadsBackAsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, StoredValue,
-    ::testing::Values(ValueCase{"Plain", "COM3", "COM3"},
-                      ValueCase{"EmptyIsNotTheDefault", "", ""},
+    ::testing::Values(ValueCase{"Plain", "COM3", "COM3"}, ValueCase{"EmptyIsNotTheDefault", "", ""},
                       ValueCase{"Blanks", "  a b  ", "  a b  "},
-                      ValueCase{"Cp850BytesUnchanged", "Pr\x81" "fung \x84\x94\xe1", "Pr\x81" "fung \x84\x94\xe1"},
+                      ValueCase{"Cp850BytesUnchanged",
+                                "Pr\x81"
+                                "fung \x84\x94\xe1",
+                                "Pr\x81"
+                                "fung \x84\x94\xe1"},
                       ValueCase{"Of254Characters", std::string(254, 'v'), std::string(254, 'v')},
                       ValueCase{"Of255CharactersLosesTheLast", std::string(254, 'v') + "Z",
                                 std::string(254, 'v')},
@@ -55,6 +61,9 @@ struct MissingCase {
     const char* section;
     const char* key;
 };
+void PrintTo(const MissingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MissingValue : public IniFileTest, public ::testing::WithParamInterface<MissingCase> {};
 
@@ -93,7 +102,7 @@ TEST_F(IniFileTest, SameKeyInTwoSectionsHoldsTwoValues) {
 TEST_F(IniFileTest, WritingAnExistingKeyReplacesItsValueAndKeepsOneKey) {
     ini->WriteString("BackUpProfile", "Daily", "/home/a");
     ini->WriteString("BackUpProfile", "Daily", "/home/b");
-    NameList list;
+    TStringList list;
     ini->ReadSection("BackUpProfile", list);
     EXPECT_EQ(Names(list), std::vector<std::string>{"Daily"});
     EXPECT_EQ(ini->ReadString("BackUpProfile", "Daily", "").bytes(), "/home/b");
@@ -107,6 +116,9 @@ struct BoolCase {
     bool def;
     bool read;
 };
+void PrintTo(const BoolCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StoredBool : public IniFileTest, public ::testing::WithParamInterface<BoolCase> {};
 
@@ -117,18 +129,16 @@ TEST_P(StoredBool, ReadsAsANonZeroInteger) {
     EXPECT_EQ(ini->ReadBool("BackUp", "PauseAfterTransfer", c.def), c.read);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, StoredBool,
-                         ::testing::Values(BoolCase{"One", "1", false, true},
-                                           BoolCase{"Zero", "0", true, false},
-                                           BoolCase{"Two", "2", false, true},
-                                           BoolCase{"MinusOne", "-1", false, true},
-                                           BoolCase{"LeadingBlank", " 1", false, true},
-                                           BoolCase{"DigitsThenText", "12abc", false, true},
-                                           BoolCase{"HugeNumber", "99999999999999999999", false, true},
-                                           BoolCase{"Empty", "", true, false},
-                                           BoolCase{"Word", "true", true, false},
-                                           BoolCase{"Hex", "0x1", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredBool,
+    ::testing::Values(BoolCase{"One", "1", false, true}, BoolCase{"Zero", "0", true, false},
+                      BoolCase{"Two", "2", false, true}, BoolCase{"MinusOne", "-1", false, true},
+                      BoolCase{"LeadingBlank", " 1", false, true},
+                      BoolCase{"DigitsThenText", "12abc", false, true},
+                      BoolCase{"HugeNumber", "99999999999999999999", false, true},
+                      BoolCase{"Empty", "", true, false}, BoolCase{"Word", "true", true, false},
+                      BoolCase{"Hex", "0x1", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class WrittenBool : public IniFileTest, public ::testing::WithParamInterface<bool> {};
 
@@ -147,24 +157,28 @@ TEST_F(IniFileTest, SectionListsKeysInFirstWrittenOrderAfterTheListsEntries) {
         ini->WriteString("BackUpProfile", name, "/backup");
     ini->WriteString("BackUpProfile", "Daily", "/other"); // replacing keeps the place
     ini->WriteString("General", "COMPORT", "COM1");
-    NameList list{"kept"};
+    TStringList list = ListOf({"kept"});
     ini->ReadSection("BackUpProfile", list);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"kept", "Weekly", "Daily", "Archive"}));
 }
 
 TEST_F(IniFileTest, SectionListsNamesByteForByte) {
     const std::string longName = std::string(254, 'k') + "Z";
-    for (const std::string& name : {std::string("Pr\x81" "fung"), longName, std::string(" a ")})
+    for (const std::string& name : {std::string("Pr\x81"
+                                                "fung"),
+                                    longName, std::string(" a ")})
         ini->WriteString("BackUpProfile", ShortString::fromCp850(name), "x");
-    NameList list;
+    TStringList list;
     ini->ReadSection("BackUpProfile", list);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"Pr\x81" "fung", longName, " a "}));
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"Pr\x81"
+                                                     "fung",
+                                                     longName, " a "}));
 }
 
 TEST_F(IniFileTest, MissingOrEmptiedSectionAppendsNothing) {
     ini->WriteString("BackUpProfile", "Daily", "/backup");
     ini->DeleteKey("BackUpProfile", "Daily");
-    NameList list{"a", "b"};
+    TStringList list = ListOf({"a", "b"});
     ini->ReadSection("BackUpProfile", list);
     ini->ReadSection("Nowhere", list);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"a", "b"}));
@@ -177,7 +191,7 @@ TEST_F(IniFileTest, DeletedKeyReadsAsDefaultAndIsNotListed) {
         ini->WriteString("BackUpProfile", name, "/backup");
     ini->DeleteKey("BackUpProfile", "Daily");
     EXPECT_EQ(ini->ReadString("BackUpProfile", "Daily", "none").bytes(), "none");
-    NameList list;
+    TStringList list;
     ini->ReadSection("BackUpProfile", list);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Weekly", "Archive"}));
 }
@@ -187,7 +201,7 @@ TEST_F(IniFileTest, KeyWrittenAgainAfterDeletingIsListedLast) {
         ini->WriteString("BackUpProfile", name, "/backup");
     ini->DeleteKey("BackUpProfile", "Weekly");
     ini->WriteString("BackUpProfile", "Weekly", "/new");
-    NameList list;
+    TStringList list;
     ini->ReadSection("BackUpProfile", list);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Daily", "Archive", "Weekly"}));
 }
@@ -207,7 +221,7 @@ TEST_F(IniFileTest, EveryObjectSeesTheOthersWritesAtOnce) {
     TIniFile other(NameOf(file));
     ini->WriteString("BackUpProfile", "Daily", "/backup");
     EXPECT_EQ(other.ReadString("BackUpProfile", "Daily", "").bytes(), "/backup");
-    NameList list;
+    TStringList list;
     other.ReadSection("BackUpProfile", list);
     EXPECT_EQ(Names(list), std::vector<std::string>{"Daily"});
 

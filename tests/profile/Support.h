@@ -1,6 +1,6 @@
 #pragma once
-// Shared helpers of the settings-file tests: a scratch folder per test, a plain string list,
-// and running a piece of a test in a child process.
+// Shared helpers of the settings-file tests: a scratch folder per test, lists and files as
+// plain data, and running a piece of a test in a child process.
 
 #include "IniFiles.h"
 #include "Strings.h"
@@ -19,25 +19,17 @@
 
 namespace fs = std::filesystem;
 
-// The list the settings file appends to; only what TIniFile calls is needed.
-class NameList : public TStrings {
-public:
-    NameList() = default;
-    NameList(std::initializer_list<const char*> names) {
-        for (const char* name : names) items.emplace_back(name);
-    }
-    int Count() const override { return static_cast<int>(items.size()); }
-    ShortString Get(int index) const override { return items.at(index); }
-    void Add(const ShortString& text) override { items.push_back(text); }
-    void Delete(int index) override { items.erase(items.begin() + index); }
-    void Clear() override { items.clear(); }
+inline TStringList ListOf(std::initializer_list<const char*> names) {
+    TStringList list;
+    for (const char* name : names)
+        list.Add(name);
+    return list;
+}
 
-    std::vector<ShortString> items;
-};
-
-inline std::vector<std::string> Names(const NameList& list) {
+inline std::vector<std::string> Names(const TStrings& list) {
     std::vector<std::string> names;
-    for (const ShortString& item : list.items) names.push_back(item.bytes());
+    for (int i = 0; i < list.Count(); ++i)
+        names.push_back(list[i].bytes());
     return names;
 }
 

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -377,6 +378,21 @@ private slots:
         QVERIFY(haltCode().has_value());
         QVERIFY(!Form1 || !Form1->widget()->isVisible());
         QCOMPARE(fileBytes("VNDL.INI"), foreign);
+    }
+
+    // The pictures of the window data arrive: the About picture at its own size, a glyph on
+    // each button.
+    void picturesShown() {
+        start();
+        QCOMPARE(Form1->Image1->Pixmap().size(), QSize(84, 128));
+        QCOMPARE(Form1->Image1->Picture().size(), 32310);
+        for (TBitBtn* button : {Form1->BitBtn1, Form1->BitBtn2}) {
+            auto* push = qobject_cast<QPushButton*>(button->widget());
+            QVERIFY(push);
+            QVERIFY(!push->icon().isNull());
+            QCOMPARE(push->iconSize(), QSize(20, 20));
+            QCOMPARE(button->Glyph().size(), 314);
+        }
     }
 
     // The notebook follows the window's size; the buttons keep their bottom corners.
