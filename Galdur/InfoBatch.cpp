@@ -25,7 +25,9 @@ namespace {
 constexpr const char* BatchName = "$tmpgd$.cmd";
 constexpr const char* OutputName = "$getgd$.tmp";
 
-// Characters that make a command processor do more with a line than pass a value on.
+// Whether a value would make a command processor do more with its line than pass the value on:
+// redirection, pipes, chaining, quotes, variables, escapes, control characters (a line break
+// would begin a command of its own) and, where a blank would add an argument, blanks.
 bool CarriesCommandSyntax(const ShortString& text, bool blankAllowed) {
     constexpr std::string_view syntax = "<>|&\"%^";
     for (const char ch : text.bytes()) {

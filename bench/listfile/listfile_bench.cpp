@@ -57,12 +57,14 @@ void SaveListFile(benchmark::State& state) {
 
 BENCHMARK(LoadListFile)
     ->Arg(10000)
+    ->Arg(50000)
     ->Arg(100000)
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(SaveListFile)
     ->Arg(10000)
+    ->Arg(50000)
     ->Arg(100000)
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond)

@@ -21,6 +21,8 @@ public:
             QTimer::singleShot(0, [] {
                 std::fputs("painted\n", stdout);
                 std::fflush(stdout);
+                // VNDL_BENCH_HOLD keeps the process a moment, to look at its memory map.
+                if (qEnvironmentVariableIsSet("VNDL_BENCH_HOLD")) ::sleep(3);
                 ::_exit(0);
             });
         }

@@ -9,7 +9,7 @@ bin=$(cd "${1:-$root/build/bin}" && pwd)
 if [ -z "${KANTIL_SHOT_INNER:-}" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  mkdir -p "$work/bin" "$work/palm"
+  mkdir -p "$work/bin" "$work/Palm"
   cp "$bin/kantil" "$work/bin/"
   KANTIL_SHOT_INNER=1 WORK="$work" xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$bin"
   exit $?
@@ -19,10 +19,13 @@ unset QT_QPA_PLATFORM
 export VNDL_TERMINAL=none
 out="$root/docs/screenshots"
 mkdir -p "$out"
-# A list as a user keeps it: two files that are there, one that was moved away.
-head -c 48213 /dev/zero > "$WORK/palm/Vindel Memo.pdb"
-head -c 7306 /dev/zero > "$WORK/palm/Kalender.prc"
-printf '%s\r\n' "$WORK/palm/Vindel Memo.pdb" "$WORK/palm/Kalender.prc" > "$WORK/bin/kantil.palm"
+# A list as a user keeps it: two files that are there, one that was moved away. The list shows
+# the short path of a link to the temporary folder, as a user's own folder would look.
+palm=/tmp/Palm
+[ -e "$palm" ] || ln -s "$WORK/Palm" "$palm"
+head -c 48213 /dev/zero > "$palm/Vindel Memo.pdb"
+head -c 7306 /dev/zero > "$palm/Kalender.prc"
+printf '%s\r\n' "$palm/Vindel Memo.pdb" "$palm/Kalender.prc" > "$WORK/bin/kantil.palm"
 
 find_window() { # name
   for _ in $(seq 1 100); do
@@ -34,9 +37,9 @@ find_window() { # name
   exit 1
 }
 
-"$WORK/bin/kantil" "$WORK/palm/Adressen.pdb" &
+"$WORK/bin/kantil" "$palm/Adressen.pdb" &
 kantil=$!
-trap 'kill "$kantil" 2>/dev/null || true' EXIT
+trap 'kill "$kantil" 2>/dev/null || true; [ -L "$palm" ] && rm -f "$palm"' EXIT
 main=$(find_window '^Kantil$')
 sleep 0.5
 xdotool mousemove --window "$main" 100 13 click 1 # the first entry: its size in the status bar

@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMetaMethod>
@@ -297,7 +298,13 @@ void DriveFileDialog(QStringList& shown, const QString& file, int triesLeft = 10
             dialog->reject();
             return;
         }
-        dialog->selectFile(file);
+        // As a user types the name (the dialog's own selectFile leaves a focused entry alone).
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(file);
+        if (dialog->selectedFiles() != QStringList{file}) {
+            qWarning() << "not selected:" << file << dialog->selectedFiles();
+            dialog->reject(); // fails the test instead of waiting for ever
+            return;
+        }
         QMetaObject::invokeMethod(dialog, "accept");
     });
 }
@@ -322,7 +329,7 @@ void ControlsTest::openDialogFiltersIgnoreCase() {
     dialog.SetFilterIndex(filterIndex);
     dialog.SetFileName(ShortString(dir.path() + QStringLiteral("/")));
     QStringList seen;
-    DriveFileDialog(seen, QStringLiteral("x.prc"));
+    DriveFileDialog(seen, dir.filePath(QStringLiteral("x.prc")));
     QVERIFY(dialog.Execute());
     QCOMPARE(seen, shown);
     QCOMPARE(dialog.FileName(), ShortString(dir.filePath(QStringLiteral("x.prc"))));

@@ -101,7 +101,9 @@ private slots:
     void pageIndexShowsOnePage() {
         QFETCH(int, index);
         QFETCH(bool, byTabClick);
-        QCOMPARE(Notebook().PageIndex(), 0); // the first page when the data sets none
+        // The data names its page before the pages exist.
+        QCOMPARE(Notebook().PageIndex(), 1);
+        QVERIFY(Notebook().Page(1)->isVisible());
         Notebook().SetPageIndex(2);
         if (byTabClick) {
             QTabBar* tabs = Notebook().Tabs();
@@ -132,6 +134,7 @@ private slots:
     }
     void keepsDistancesWhenFormResizes() {
         QFETCH(QSize, delta);
+        Notebook().SetPageIndex(0);
         const QSize before = form_->size();
         form_->resize(before + delta);
         QTRY_COMPARE(form_->size(), before + delta);

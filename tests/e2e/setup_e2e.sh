@@ -20,12 +20,20 @@ cd "$work"
 pid=$!
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vindel - Setup$' | head -n1)
-sleep 0.5  # let the first paint finish before the click
 # " Save & Close": 16 px from the left edge, on the bottom edge, 212 x 30 (client area 465 x 352).
-xdotool mousemove --window "$window" 122 337 click 1
-
+# A click that comes before the window takes input is lost, so it is repeated until the program
+# ends.
+for attempt in 1 2 3 4 5 6; do
+  sleep 0.5
+  xdotool mousemove --window "$window" 122 337 click 1 2>/dev/null || true
+  timeout 5 tail --pid="$pid" -f /dev/null && break
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill "$pid"
+  echo "vndl-setup did not end"
+  exit 1
+fi
 status=0
-timeout 30 tail --pid="$pid" -f /dev/null || { kill "$pid"; echo "vndl-setup did not end"; exit 1; }
 wait "$pid" || status=$?
 if [ "$status" -ne 0 ]; then
   echo "vndl-setup ended with $status"

@@ -3,7 +3,6 @@
 // "VNDL.INI" there and its retrievals write their files there. COMSPEC names a stand-in
 // command processor that writes the tool's output file.
 
-#include "CommandLine.h"
 #include "Halt.h"
 #include "InfoBatch.h"
 #include "IniFiles.h"
@@ -12,10 +11,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -94,15 +93,13 @@ private slots:
         SetHaltHook([](int code) { throw ProgramHalt{code}; });
         // The stand-in command processor: counts its starts, waits while "hold" exists, then
         // writes the tool's output from "tool-output" as the batch file's redirection would.
-        const QString dir = QCoreApplication::applicationDirPath();
-        WriteBytes("comspec-stand-in.sh", ("#!/bin/sh\n"
-                                           "cd '" +
-                                           dir +
-                                           "'\n"
-                                           "echo \"$1\" >> starts.log\n"
-                                           "while [ -e hold ]; do sleep 0.05; done\n"
-                                           "cp tool-output '$getgd$.tmp'\n")
-                                              .toUtf8());
+        const QString script = QStringLiteral("#!/bin/sh\n"
+                                              "cd '%1'\n"
+                                              "echo \"$1\" >> starts.log\n"
+                                              "while [ -e hold ]; do sleep 0.05; done\n"
+                                              "cp tool-output '$getgd$.tmp'\n");
+        WriteBytes("comspec-stand-in.sh",
+                   script.arg(QCoreApplication::applicationDirPath()).toUtf8());
         QFile::setPermissions(ProgramFile("comspec-stand-in.sh"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("COMSPEC", ProgramFile("comspec-stand-in.sh").toUtf8());
@@ -132,14 +129,10 @@ private slots:
         QCOMPARE(Form1->windowTitle(), QString("Galdur"));
         QCOMPARE(ValueCaptions(), EmptyCaptions);
         QStringList fixed;
-        for (TControl* c :
-             {static_cast<TControl*>(Form1->GroupBox1), static_cast<TControl*>(Form1->GroupBox2),
-              static_cast<TControl*>(Form1->GroupBox3), static_cast<TControl*>(Form1->Label1),
-              static_cast<TControl*>(Form1->Label2), static_cast<TControl*>(Form1->Label3),
-              static_cast<TControl*>(Form1->Label4), static_cast<TControl*>(Form1->Label5),
-              static_cast<TControl*>(Form1->Label6), static_cast<TControl*>(Form1->Label7),
-              static_cast<TControl*>(Form1->getinfobutton),
-              static_cast<TControl*>(Form1->closebutton)})
+        for (TControl* c : std::initializer_list<TControl*>{
+                 Form1->GroupBox1, Form1->GroupBox2, Form1->GroupBox3, Form1->Label1, Form1->Label2,
+                 Form1->Label3, Form1->Label4, Form1->Label5, Form1->Label6, Form1->Label7,
+                 Form1->getinfobutton, Form1->closebutton})
             fixed << c->Caption().toQString();
         QCOMPARE(fixed, QStringList({"Memory", "User", "Hardware", "ROM:", "RAM:", "Free:", "Name:",
                                      "ID:", "Memcard:", "Manu.:", "Get Pilot Info", "Close"}));
@@ -292,6 +285,19 @@ private slots:
         QCOMPARE(app->HaltCode(), std::optional<int>(0));
         QCOMPARE(ValueCaptions(), EmptyCaptions);
         QVERIFY(!QFile::exists(ProgramFile("$getgd$.tmp")));
+        QVERIFY(errorBoxes.isEmpty());
+    }
+
+    void closingThroughTheFrameWhileIdleEndsTheLoop() {
+        StoreSettings("COM3", "38400");
+        const QByteArray settingsBefore = ReadBytes("VNDL.INI");
+        StartWindow();
+
+        QVERIFY(Form1->close());
+
+        QVERIFY(app->Terminated());
+        QCOMPARE(app->HaltCode(), std::optional<int>());
+        QCOMPARE(ReadBytes("VNDL.INI"), settingsBefore);
         QVERIFY(errorBoxes.isEmpty());
     }
 

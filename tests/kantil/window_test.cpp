@@ -473,8 +473,14 @@ private slots:
     void installPassesOnlyWholeEntries() {
         const QString tooLong = "/" + QString(240, 'x') + ".prc";
         StartKantil({"/first.prc", tooLong, "/last.prc"});
-        WriteAll(Processor() + ".go", "");
+        QString statusDuring;
+        QTimer::singleShot(300, [&] {
+            statusDuring = Status();
+            WriteAll(Processor() + ".go", "");
+        });
         Click(Form1->BitBtn1);
+        QCOMPARE(statusDuring, QString("Starte pilot-xfer Batch. Drücke <HotSync> (1 File(s) "
+                                       "passen nicht mehr in die Befehlszeile)"));
         const QByteArray batch = ReadAll(Processor() + ".seen");
         QVERIFY2(batch.contains("\r\npilot-xfer.exe COM1 -i  \"/first.prc\" \"/last.prc\"\r\n"),
                  batch.constData());

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     QStringList sections;
-    for (int i = 2; i < argc; ++i) sections << QString::fromLocal8Bit(argv[i]);
+    for (int i = 2; i < argc; ++i)
+        sections << QString::fromLocal8Bit(argv[i]);
     try {
         for (const QString& line : StoredKeys(ShortString(argv[1]), sections))
             std::printf("%s\n", line.toUtf8().constData());

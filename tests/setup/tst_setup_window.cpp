@@ -180,26 +180,33 @@ private slots:
         const QString defaults =
             "EraseItems CloseKantil kantil_pauseaftertransfer backup_pauseaftertransfer";
 
-        QTest::newRow("no file: the defaults") << QStringList() << "COM1" << "57600" << defaults;
+        QTest::newRow("no file: the defaults") << QStringList() << "COM1"
+                                               << "57600" << defaults;
         QTest::newRow("every key stored")
-            << QStringList{"General/COMPORT=COM8",         "General/COMSPEED=9600",
-                           "Kantil/EraseItems=0",          "Kantil/DeletePrcPdb=0",
-                           "Kantil/CloseKantil=0",         "Kantil/PauseAfterTransfer=0",
+            << QStringList{"General/COMPORT=COM8",       "General/COMSPEED=9600",
+                           "Kantil/EraseItems=0",        "Kantil/DeletePrcPdb=0",
+                           "Kantil/CloseKantil=0",       "Kantil/PauseAfterTransfer=0",
                            "BackUp/PauseAfterTransfer=0"}
-            << "COM8" << "9600" << "";
+            << "COM8"
+            << "9600"
+            << "";
         QTest::newRow("some keys missing: defaults for the rest")
             << QStringList{"General/COMSPEED=115200", "Kantil/CloseKantil=0"} << "COM1"
-            << "115200" << "EraseItems kantil_pauseaftertransfer backup_pauseaftertransfer";
+            << "115200"
+            << "EraseItems kantil_pauseaftertransfer backup_pauseaftertransfer";
         QTest::newRow("delete without erase: shown as stored")
-            << QStringList{"Kantil/DeletePrcPdb=1", "Kantil/EraseItems=0"} << "COM1" << "57600"
+            << QStringList{"Kantil/DeletePrcPdb=1", "Kantil/EraseItems=0"} << "COM1"
+            << "57600"
             << "deleteprcpdb CloseKantil kantil_pauseaftertransfer backup_pauseaftertransfer";
-        QTest::newRow("port that is no item") << QStringList{"General/COMPORT=/dev/ttyUSB0"}
-                                              << "/dev/ttyUSB0" << "57600" << defaults;
-        QTest::newRow("empty speed") << QStringList{"General/COMSPEED="} << "COM1" << ""
-                                     << defaults;
+        QTest::newRow("port that is no item")
+            << QStringList{"General/COMPORT=/dev/ttyUSB0"} << "/dev/ttyUSB0"
+            << "57600" << defaults;
+        QTest::newRow("empty speed") << QStringList{"General/COMSPEED="} << "COM1"
+                                     << "" << defaults;
         QTest::newRow("two pause options apart")
-            << QStringList{"Kantil/PauseAfterTransfer=0", "BackUp/PauseAfterTransfer=1"}
-            << "COM1" << "57600" << "EraseItems CloseKantil backup_pauseaftertransfer";
+            << QStringList{"Kantil/PauseAfterTransfer=0", "BackUp/PauseAfterTransfer=1"} << "COM1"
+            << "57600"
+            << "EraseItems CloseKantil backup_pauseaftertransfer";
     }
 
     void shownThenSavedUnchanged() {
@@ -242,7 +249,9 @@ private slots:
             << QStringList()
             << QStringList{"click:CloseKantil", "click:kantil_pauseaftertransfer",
                            "click:backup_pauseaftertransfer", "click:deleteprcpdb"}
-            << "COM1" << "57600" << "EraseItems deleteprcpdb";
+            << "COM1"
+            << "57600"
+            << "EraseItems deleteprcpdb";
     }
 
     void userChangesSaved() {
@@ -332,8 +341,8 @@ private slots:
         const QByteArray before = fileBytes("VNDL.INI");
 
         start();
-        for (const char* action : {"pick:comport:COM7", "click:CloseKantil",
-                                      "click:backup_pauseaftertransfer"}) {
+        for (const char* action :
+             {"pick:comport:COM7", "click:CloseKantil", "click:backup_pauseaftertransfer"}) {
             perform(action);
             if (QTest::currentTestFailed()) return;
         }
@@ -413,8 +422,12 @@ private slots:
         QWidget* save = Form1->BitBtn2;
         const QSize client = notebook->parentWidget()->size();
         const QRect notebookBefore = notebook->geometry();
-        const auto rightGap = [](QWidget* w) { return w->parentWidget()->width() - w->geometry().right() - 1; };
-        const auto bottomGap = [](QWidget* w) { return w->parentWidget()->height() - w->geometry().bottom() - 1; };
+        const auto rightGap = [](QWidget* w) {
+            return w->parentWidget()->width() - w->geometry().right() - 1;
+        };
+        const auto bottomGap = [](QWidget* w) {
+            return w->parentWidget()->height() - w->geometry().bottom() - 1;
+        };
         const int closeRight = rightGap(close);
 
         window->resize(window->size() + QSize(dw, dh));

@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -81,9 +79,12 @@ void writeTo(const std::optional<std::string>& output, const std::string& text) 
     if (!output) return writeOut(text);
     if (isNul(*output)) return;
     const std::string path = systemPath(*output);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!(file << text) || !file.flush())
-        throw LineRefused("cannot write '" + path + "': " + std::strerror(errno));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const bool written =
+        fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!written) throw LineRefused("cannot write '" + path + "': " + std::strerror(error));
 }
 
 // False with errno set when the file cannot be read (a directory included).
@@ -112,9 +113,12 @@ std::optional<int> CommandProcessor::RunBatch(const std::string& path) {
         errorLevel_ = kRefused;
         return std::nullopt;
     }
-    std::istringstream lines(tools::Cp850ToUtf8(bytes));
+    const std::string text = tools::Cp850ToUtf8(bytes);
     Where where{path, 0, true};
-    for (std::string line; std::getline(lines, line);) {
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
         ++where.line;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         switch (RunLine(line, where)) {
