@@ -111,26 +111,28 @@ ShortString TForm1::InstallRefusal() const {
     return "";
 }
 
-void TForm1::BitBtn1OnClick(TObject* /*Sender*/) {
-    if (TransferRunning) return;
-    TransferRunning = true;
-
-    if (const ShortString refusal = InstallRefusal(); !refusal.empty()) {
-        ShowStatusNow(refusal);
-        TransferRunning = false;
-        return;
-    }
-    // Every entry whose quoted form fits whole goes to the tool, in list order.
+int TForm1::FillInstallArgs() {
     InstallArgs = "";
     int leftOut = 0;
     for (int i = 0; i < ListBox1->Items().Count(); ++i)
         if (!AppendInstallEntry(InstallArgs, ListBox1->Items()[i])) ++leftOut;
-    if (InstallArgs.empty()) {
-        ShowStatusNow("Kein File passt in die Befehlszeile, nichts gestartet.");
-        TransferRunning = false;
-        return;
-    }
+    return leftOut;
+}
 
+void TForm1::RefuseInstall(const ShortString& reason) {
+    ShowStatusNow(reason);
+    TransferRunning = false;
+}
+
+void TForm1::BitBtn1OnClick(TObject* /*Sender*/) {
+    if (TransferRunning) return;
+    TransferRunning = true;
+
+    if (const ShortString refusal = InstallRefusal(); !refusal.empty())
+        return RefuseInstall(refusal);
+    const int leftOut = FillInstallArgs();
+    if (InstallArgs.empty())
+        return RefuseInstall("Kein File passt in die Befehlszeile, nichts gestartet.");
     ShortString starting = "Starte pilot-xfer Batch. Drücke <HotSync>";
     if (leftOut > 0)
         starting += ShortString(" (") + ShortString(std::to_string(leftOut)) +
@@ -141,13 +143,10 @@ void TForm1::BitBtn1OnClick(TObject* /*Sender*/) {
     case InstallBatchResult::Finished:
         break;
     case InstallBatchResult::DirectoryUnusable:
-        ShowStatusNow("Programm-Verzeichnis passt nicht in das Batch-File, nichts gestartet.");
-        TransferRunning = false;
-        return;
+        return RefuseInstall(
+            "Programm-Verzeichnis passt nicht in das Batch-File, nichts gestartet.");
     case InstallBatchResult::NotWritten:
-        ShowStatusNow("Batch-File konnte nicht geschrieben werden.");
-        TransferRunning = false;
-        return;
+        return RefuseInstall("Batch-File konnte nicht geschrieben werden.");
     }
 
     ShowStatusNow("Übertragung beendet. Bye...");

@@ -54,6 +54,11 @@ private:
     void SaveListAndEnd();
     // The reason Install cannot run for this list, or empty when it can.
     ShortString InstallRefusal() const;
+    // Every entry whose quoted form fits whole goes to the tool, in list order; the result is
+    // the number of entries left out.
+    int FillInstallArgs();
+    // Install stops with a status text and can be tried again.
+    void RefuseInstall(const ShortString& reason);
 };
 
 extern TForm1* Form1;
