@@ -39,9 +39,18 @@ bool CarriesCommandSyntax(const ShortString& text, bool blankAllowed) {
     return false;
 }
 
+// Whether the tool's line and the start argument hold their values whole: a cut could drop the
+// redirection or name another batch file.
+bool FitsWhole() {
+    constexpr std::size_t toolLine = std::string_view("install-user.exe  > $getgd$.tmp").size();
+    constexpr std::size_t startArgument = std::string_view("/K $tmpgd$.cmd").size();
+    return toolLine + PortSetting.length() <= ShortString::MaxLength &&
+           startArgument + ProgramDir.length() <= ShortString::MaxLength;
+}
+
 bool BatchValuesAreSafe() {
     return !CarriesCommandSyntax(PortSetting, false) && !CarriesCommandSyntax(SpeedSetting, true) &&
-           !CarriesCommandSyntax(ProgramDir, true);
+           !CarriesCommandSyntax(ProgramDir, true) && FitsWhole();
 }
 
 ShortString RateLine() {

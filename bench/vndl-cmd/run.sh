@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # vndl-cmd running a batch file of the suite's shape, start to exit, against /bin/sh -c true in
-# the same run. The tool call is replaced by /bin/true (found on PATH as "true.exe").
+# the same run. The tool call is replaced by /bin/true (found on PATH as "true.exe"). For
+# reference, a shell that starts one program too: /bin/sh -c '/usr/bin/true; true'.
 #   bash bench/vndl-cmd/run.sh [program directory]   (default: build-bench/bin, a Release build)
 set -euo pipefail
 bin=${1:-"$(dirname "$0")/../../build-bench/bin"}
@@ -18,4 +19,5 @@ printf '%s\r\n' \
   'EXIT' >"$work/\$tmpktl\$.cmd"
 PATH=/usr/bin:/bin hyperfine -N --warmup 50 --runs 1000 --output=null \
   "'$bin/vndl-cmd' '/K $work\\\$tmpktl\$.cmd'" \
-  '/bin/sh -c true'
+  '/bin/sh -c true' \
+  "/bin/sh -c '/usr/bin/true; true'"

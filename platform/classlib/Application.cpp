@@ -24,8 +24,10 @@ TApplication::TApplication() {
 }
 
 TApplication::~TApplication() {
-    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) delete *it;
-    for (auto& forget : forgetters_) forget();
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+        delete *it;
+    for (auto& forget : forgetters_)
+        forget();
     if (Application == this) Application = nullptr;
     SetErrorBoxHook({});
 }
@@ -90,14 +92,18 @@ int TApplication::Run() {
     return HaltCode().value_or(1);
 }
 
-std::optional<int> TApplication::HaltCode() const { return RecordedHalt(); }
+std::optional<int> TApplication::HaltCode() const {
+    return RecordedHalt();
+}
 
 void TApplication::Terminate() {
     terminated_ = true;
-    QCoreApplication::exit(0);
+    EndRunningLoops(0);
 }
 
-void TApplication::SetErrorBoxHook(ErrorBoxHook hook) { ::SetErrorBoxHook(std::move(hook)); }
+void TApplication::SetErrorBoxHook(ErrorBoxHook hook) {
+    ::SetErrorBoxHook(std::move(hook));
+}
 
 void TApplication::ReportFatal(const std::exception& error) {
     ReportExceptionOccured(QString::fromUtf8(error.what()));

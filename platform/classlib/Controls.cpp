@@ -2,6 +2,7 @@
 
 #include "Dispatcher.h"
 
+#include <QAccessibleWidget>
 #include <QFont>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -48,7 +49,48 @@ QList<TControl*> DirectControls(QWidget* root) {
 
 } // namespace
 
-TControl::TControl(QWidget* parent) : QWidget(parent) { RegisterShortStringConversions(); }
+// A picture, label or panel as a screen reader sees it: named, and pressable like a button.
+class TClickableAccessible : public QAccessibleWidget {
+public:
+    explicit TClickableAccessible(TControl* control)
+        : QAccessibleWidget(control, control->inherits("TImage")   ? QAccessible::Graphic
+                                     : control->inherits("TLabel") ? QAccessible::StaticText
+                                                                   : QAccessible::Pane) {}
+    QString text(QAccessible::Text t) const override {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty()) text = widget()->objectName();
+        return text;
+    }
+    QStringList actionNames() const override {
+        return QAccessibleWidget::actionNames() << pressAction();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            static_cast<TControl*>(widget())->Clicked();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+namespace {
+
+QAccessibleInterface* ClickableAccessible(const QString& key, QObject* object) {
+    Q_UNUSED(key);
+    auto* control = qobject_cast<TControl*>(object);
+    return control && control->ClickableArea() ? new TClickableAccessible(control) : nullptr;
+}
+
+void InstallAccessibility() {
+    static const bool installed = (QAccessible::installFactory(ClickableAccessible), true);
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+TControl::TControl(QWidget* parent) : QWidget(parent) {
+    RegisterShortStringConversions();
+    InstallAccessibility();
+}
 
 void TControl::SetCaption(const ShortString& caption) {
     caption_ = caption;
@@ -77,11 +119,21 @@ void TControl::ApplyBounds() {
     const int dy = client.height() - setFor_.height();
     int l = set_.x(), b = set_.y(), w = set_.width(), h = set_.height();
     switch (align_) {
-    case alBottom: l = 0, b = 0, w = client.width(); break;
-    case alTop: l = 0, b = client.height() - h, w = client.width(); break;
-    case alLeft: l = 0, b = 0, h = client.height(); break;
-    case alRight: l = client.width() - w, b = 0, h = client.height(); break;
-    case alClient: l = 0, b = 0, w = client.width(), h = client.height(); break;
+    case alBottom:
+        l = 0, b = 0, w = client.width();
+        break;
+    case alTop:
+        l = 0, b = client.height() - h, w = client.width();
+        break;
+    case alLeft:
+        l = 0, b = 0, h = client.height();
+        break;
+    case alRight:
+        l = client.width() - w, b = 0, h = client.height();
+        break;
+    case alClient:
+        l = 0, b = 0, w = client.width(), h = client.height();
+        break;
     case alNone:
         if ((anchors_ & akLeft) && (anchors_ & akRight))
             w += dx;
@@ -134,7 +186,8 @@ void TControl::UpdateHints() {
     const QString hint = hint_.toQString();
     widget()->setToolTip(EffectiveShowHint() ? hint : QString());
     widget()->setAccessibleDescription(hint);
-    for (TControl* child : DirectControls(this)) child->UpdateHints();
+    for (TControl* child : DirectControls(this))
+        child->UpdateHints();
 }
 
 bool TControl::Visible() const {
@@ -194,7 +247,9 @@ void TControl::SetFontByName(const QString& faceName, int pointSize, const QStri
     setFont(font);
 }
 
-void TControl::Refresh() { repaint(); }
+void TControl::Refresh() {
+    repaint();
+}
 
 void TControl::Redraw(const QRect& rect) {
     const QRect area = rect & this->rect();

@@ -125,6 +125,10 @@ public:
     TAlign Align() const { return align_; }
     void SetAlign(TAlign align);
 
+    // True where a click on the control's own area means something (a picture, a label, a
+    // panel): screen readers then offer it as pressable.
+    virtual bool ClickableArea() const { return false; }
+
     // Invalidates the control and paints it at once.
     void Refresh();
     // Paints the part of the control inside rect (control coordinates) at once.
@@ -173,6 +177,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     // A click on the control's own area; raises OnClick where the class publishes it.
     virtual void Clicked();
+    friend class TClickableAccessible;
 
     // Lays an inner widget over the whole control.
     void FillWith(QWidget* inner);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 #include <exception>
 
 namespace {
@@ -47,11 +48,12 @@ THandlerOutcome InvokeHandler(const THandlerBinding& handler, void** argv) {
 
 void CallHandler(const THandlerBinding& handler, void** argv) {
     const THandlerOutcome outcome = InvokeHandler(handler, argv);
-    if (outcome.kind == THandlerOutcome::Failed && AskCriticalError(outcome.message))
-        EndProgram(1);
+    if (outcome.kind == THandlerOutcome::Failed && AskCriticalError(outcome.message)) EndProgram(1);
 }
 
-void SetErrorBoxHook(TErrorBoxHook hook) { errorBoxHook = std::move(hook); }
+void SetErrorBoxHook(TErrorBoxHook hook) {
+    errorBoxHook = std::move(hook);
+}
 
 bool AskCriticalError(const QString& message) {
     return ShowBox(QStringLiteral("Critical Error"),
@@ -73,9 +75,18 @@ void EndProgram(int exitCode) {
 
 void RecordHalt(int exitCode) {
     if (!haltCode) haltCode = exitCode;
-    QCoreApplication::exit(exitCode);
+    EndRunningLoops(exitCode);
 }
 
-std::optional<int> RecordedHalt() { return haltCode; }
+void EndRunningLoops(int exitCode) {
+    // Outside every loop an exit would stay pending and end the next loop at once.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(exitCode);
+}
 
-void ForgetHalt() { haltCode.reset(); }
+std::optional<int> RecordedHalt() {
+    return haltCode;
+}
+
+void ForgetHalt() {
+    haltCode.reset();
+}

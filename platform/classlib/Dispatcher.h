@@ -30,5 +30,7 @@ void ReportExceptionOccured(const QString& message);
 // and ends the running message loop.
 void EndProgram(int exitCode);
 void RecordHalt(int exitCode);
+// Ends the running message loops, if any, with exitCode.
+void EndRunningLoops(int exitCode);
 std::optional<int> RecordedHalt();
 void ForgetHalt();

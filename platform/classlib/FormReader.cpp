@@ -11,7 +11,9 @@
 
 namespace {
 
-[[noreturn]] void Fail(const QString& text) { throw EFormDataError(text.toStdString()); }
+[[noreturn]] void Fail(const QString& text) {
+    throw EFormDataError(text.toStdString());
+}
 
 // What a component of the data is while it is read: its object, the control view of it, and
 // its name and class for messages.
@@ -35,7 +37,8 @@ QColor ParseColor(const QJsonValue& value, const QString& where) {
 
 QStringList StringList(const QJsonArray& array) {
     QStringList list;
-    for (const QJsonValue& v : array) list.append(v.toString());
+    for (const QJsonValue& v : array)
+        list.append(v.toString());
     return list;
 }
 
@@ -69,8 +72,8 @@ QVariant EnumValue(const QMetaProperty& property, const QJsonValue& value, const
     }
     if (!ok)
         Fail(QStringLiteral("Unknown value %1 for property '%2' of %3")
-                 .arg(QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(
-                          QJsonDocument::Compact)),
+                 .arg(QString::fromUtf8(
+                          QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)),
                       QString::fromLatin1(property.name()), where));
     return QVariant(property.metaType(), &number);
 }
@@ -152,9 +155,12 @@ int FindHandler(const TForm& form, const QString& handler, THandlerKind kind) {
 
 QString Signature(const QString& handler, THandlerKind kind) {
     switch (kind) {
-    case THandlerKind::Index: return handler + QStringLiteral("(TObject* Sender, int Index)");
-    case THandlerKind::Key: return handler + QStringLiteral("(TObject* Sender, int& KeyCode)");
-    default: return handler + QStringLiteral("(TObject* Sender)");
+    case THandlerKind::Index:
+        return handler + QStringLiteral("(TObject* Sender, int Index)");
+    case THandlerKind::Key:
+        return handler + QStringLiteral("(TObject* Sender, int& KeyCode)");
+    default:
+        return handler + QStringLiteral("(TObject* Sender)");
     }
 }
 
@@ -203,7 +209,8 @@ void ReadComponent(const TReadContext& context, TControl& parent, const QJsonObj
         Fail(QStringLiteral("Unknown class '%1' of component %2 in %3 (not registered)")
                  .arg(className, name, context.origin));
     QObject* object = create(parent.ChildParent());
-    if (!object) Fail(QStringLiteral("Class '%1' cannot be a component (%2)").arg(className, where));
+    if (!object)
+        Fail(QStringLiteral("Class '%1' cannot be a component (%2)").arg(className, where));
     if (!qobject_cast<QWidget*>(object)) object->setParent(&parent);
     object->setObjectName(name);
 
@@ -221,7 +228,8 @@ void ReadComponent(const TReadContext& context, TControl& parent, const QJsonObj
     const QJsonArray children = data.value(u"components").toArray();
     if (!children.isEmpty() && !control)
         Fail(QStringLiteral("%1 cannot hold components").arg(where));
-    for (const QJsonValue& child : children) ReadComponent(context, *control, child.toObject());
+    for (const QJsonValue& child : children)
+        ReadComponent(context, *control, child.toObject());
     BindEvents(context.form, object, data.value(u"events").toObject(), where);
     parent.ChildRead(object);
 }

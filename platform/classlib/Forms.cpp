@@ -17,33 +17,60 @@ constexpr int kFrameHeight = 32;
 
 int VirtualKey(int key) {
     switch (key) {
-    case Qt::Key_Backspace: return kbBackSpace;
-    case Qt::Key_Tab: return kbTab;
-    case Qt::Key_Backtab: return kbShiftTab;
-    case Qt::Key_Return: return kbCR;
-    case Qt::Key_Shift: return kbShift;
-    case Qt::Key_Control: return kbCtrl;
-    case Qt::Key_Alt: return kbAlt;
-    case Qt::Key_AltGr: return kbAltGr;
-    case Qt::Key_Pause: return kbPause;
-    case Qt::Key_CapsLock: return kbCapsLock;
-    case Qt::Key_Escape: return kbEsc;
-    case Qt::Key_Space: return kbSpace;
-    case Qt::Key_PageUp: return kbPageUp;
-    case Qt::Key_PageDown: return kbPageDown;
-    case Qt::Key_End: return kbEnd;
-    case Qt::Key_Home: return kbHome;
-    case Qt::Key_Left: return kbLeft;
-    case Qt::Key_Up: return kbUp;
-    case Qt::Key_Right: return kbRight;
-    case Qt::Key_Down: return kbDown;
-    case Qt::Key_Print: return kbPrintScreen;
-    case Qt::Key_Insert: return kbIns;
-    case Qt::Key_Delete: return kbDel;
-    case Qt::Key_ScrollLock: return kbScrollLock;
-    case Qt::Key_NumLock: return kbNumLock;
-    case Qt::Key_Enter: return kbEnter;
-    default: break;
+    case Qt::Key_Backspace:
+        return kbBackSpace;
+    case Qt::Key_Tab:
+        return kbTab;
+    case Qt::Key_Backtab:
+        return kbShiftTab;
+    case Qt::Key_Return:
+        return kbCR;
+    case Qt::Key_Shift:
+        return kbShift;
+    case Qt::Key_Control:
+        return kbCtrl;
+    case Qt::Key_Alt:
+        return kbAlt;
+    case Qt::Key_AltGr:
+        return kbAltGr;
+    case Qt::Key_Pause:
+        return kbPause;
+    case Qt::Key_CapsLock:
+        return kbCapsLock;
+    case Qt::Key_Escape:
+        return kbEsc;
+    case Qt::Key_Space:
+        return kbSpace;
+    case Qt::Key_PageUp:
+        return kbPageUp;
+    case Qt::Key_PageDown:
+        return kbPageDown;
+    case Qt::Key_End:
+        return kbEnd;
+    case Qt::Key_Home:
+        return kbHome;
+    case Qt::Key_Left:
+        return kbLeft;
+    case Qt::Key_Up:
+        return kbUp;
+    case Qt::Key_Right:
+        return kbRight;
+    case Qt::Key_Down:
+        return kbDown;
+    case Qt::Key_Print:
+        return kbPrintScreen;
+    case Qt::Key_Insert:
+        return kbIns;
+    case Qt::Key_Delete:
+        return kbDel;
+    case Qt::Key_ScrollLock:
+        return kbScrollLock;
+    case Qt::Key_NumLock:
+        return kbNumLock;
+    case Qt::Key_Enter:
+        return kbEnter;
+    default:
+        break;
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return kbF1 + (key - Qt::Key_F1);
     return kbNull;
@@ -82,7 +109,9 @@ THandlerKind TForm::EventKind(const QString& event) const {
     return THandlerKind::None;
 }
 
-void TForm::CaptionChanged() { setWindowTitle(Caption().toQString()); }
+void TForm::CaptionChanged() {
+    setWindowTitle(Caption().toQString());
+}
 
 void TForm::Show() {
     ReadForm();
@@ -106,7 +135,9 @@ void TForm::BringToFront() {
     activateWindow();
 }
 
-void TForm::Close() { close(); }
+void TForm::Close() {
+    close();
+}
 
 void TForm::closeEvent(QCloseEvent* event) {
     Fire("OnClose");
@@ -172,9 +203,8 @@ void TForm::PlaceOnDesktop() {
     // Kept on the desktop where the desktop is large enough.
     const int x = std::clamp(desktop.left() + Left(), desktop.left(),
                              std::max(desktop.left(), desktop.right() + 1 - frame.width()));
-    const int y =
-        std::clamp(desktop.bottom() + 1 - Bottom() - frame.height(), desktop.top(),
-                   std::max(desktop.top(), desktop.bottom() + 1 - frame.height()));
+    const int y = std::clamp(desktop.bottom() + 1 - Bottom() - frame.height(), desktop.top(),
+                             std::max(desktop.top(), desktop.bottom() + 1 - frame.height()));
     move(x, y);
 }
 

@@ -13,7 +13,9 @@ TBitBtn::TBitBtn(QWidget* parent) : TControl(parent), button_(new QPushButton(th
     SetBounds(0, 0, 100, 30);
 }
 
-void TBitBtn::Click() { button_->click(); }
+void TBitBtn::Click() {
+    button_->click();
+}
 
 void TBitBtn::SetGlyph(const QByteArray& bitmapFile) {
     if (bitmapFile.isEmpty()) {
@@ -27,7 +29,9 @@ void TBitBtn::SetGlyph(const QByteArray& bitmapFile) {
     button_->setIconSize(image.size());
 }
 
-QWidget* TBitBtn::widget() { return button_; }
+QWidget* TBitBtn::widget() {
+    return button_;
+}
 
 THandlerKind TBitBtn::EventKind(const QString& event) const {
     return event == u"OnClick" ? THandlerKind::Notify : THandlerKind::None;
@@ -43,4 +47,6 @@ QList<QPair<QString, QByteArray>> TBitBtn::Resources() const {
     return {{QStringLiteral("Glyph"), glyph_}};
 }
 
-void TBitBtn::CaptionChanged() { button_->setText(PlainCaption(Caption())); }
+void TBitBtn::CaptionChanged() {
+    button_->setText(PlainCaption(Caption()));
+}

@@ -8,13 +8,21 @@ TEdit::TEdit(QWidget* parent) : TControl(parent), edit_(new QLineEdit(this)) {
     SetBounds(0, 0, 100, 22);
 }
 
-ShortString TEdit::Text() const { return ShortString(edit_->text()); }
+ShortString TEdit::Text() const {
+    return ShortString(edit_->text());
+}
 
-void TEdit::SetText(const ShortString& text) { edit_->setText(text.toQString()); }
+void TEdit::SetText(const ShortString& text) {
+    edit_->setText(text.toQString());
+}
 
-bool TEdit::ReadOnly() const { return edit_->isReadOnly(); }
+bool TEdit::ReadOnly() const {
+    return edit_->isReadOnly();
+}
 
-void TEdit::SetReadOnly(bool readOnly) { edit_->setReadOnly(readOnly); }
+void TEdit::SetReadOnly(bool readOnly) {
+    edit_->setReadOnly(readOnly);
+}
 
 void TEdit::SetAlignment(TAlignment alignment) {
     alignment_ = alignment;
@@ -29,7 +37,9 @@ void TEdit::ApplyColors(QPalette& palette) const {
     if (Color().isValid()) palette.setColor(QPalette::Base, Color());
 }
 
-QWidget* TEdit::widget() { return edit_; }
+QWidget* TEdit::widget() {
+    return edit_;
+}
 
 THandlerKind TEdit::EventKind(const QString& event) const {
     return event == u"OnChange" ? THandlerKind::Notify : THandlerKind::None;

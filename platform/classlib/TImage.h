@@ -31,6 +31,7 @@ public:
     void Click() { Clicked(); }
 
     THandlerKind EventKind(const QString& event) const override;
+    bool ClickableArea() const override { return true; }
     bool ReadResource(const QString& name, const QByteArray& data) override;
     QList<QPair<QString, QByteArray>> Resources() const override;
 

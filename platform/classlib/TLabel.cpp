@@ -23,11 +23,17 @@ void TLabel::SetAutoSize(bool autoSize) {
     FitToText();
 }
 
-bool TLabel::WordWrap() const { return label_->wordWrap(); }
+bool TLabel::WordWrap() const {
+    return label_->wordWrap();
+}
 
-void TLabel::SetWordWrap(bool wrap) { label_->setWordWrap(wrap); }
+void TLabel::SetWordWrap(bool wrap) {
+    label_->setWordWrap(wrap);
+}
 
-QWidget* TLabel::widget() { return label_; }
+QWidget* TLabel::widget() {
+    return label_;
+}
 
 THandlerKind TLabel::EventKind(const QString& event) const {
     return event == u"OnClick" ? THandlerKind::Notify : THandlerKind::None;
@@ -38,7 +44,9 @@ void TLabel::CaptionChanged() {
     FitToText();
 }
 
-void TLabel::Loaded() { FitToText(); }
+void TLabel::Loaded() {
+    FitToText();
+}
 
 void TLabel::changeEvent(QEvent* event) {
     TControl::changeEvent(event);

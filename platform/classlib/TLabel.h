@@ -27,6 +27,7 @@ public:
 
     QWidget* widget() override;
     THandlerKind EventKind(const QString& event) const override;
+    bool ClickableArea() const override { return true; }
 
 protected:
     void CaptionChanged() override;

@@ -83,7 +83,9 @@ TListBox::TListBox(QWidget* parent)
 
 TListBox::~TListBox() = default;
 
-TStrings& TListBox::Items() { return *items_; }
+TStrings& TListBox::Items() {
+    return *items_;
+}
 
 int TListBox::ItemIndex() const {
     const QModelIndexList rows = list_->selectionModel()->selectedRows();
@@ -120,16 +122,20 @@ void TListBox::SetHorzScrollBar(bool shown) {
 
 QStringList TListBox::ItemTexts() const {
     QStringList texts;
-    for (int i = 0; i < items_->Count(); ++i) texts.append(items_->Get(i).toQString());
+    for (int i = 0; i < items_->Count(); ++i)
+        texts.append(items_->Get(i).toQString());
     return texts;
 }
 
 void TListBox::SetItemTexts(const QStringList& texts) {
     items_->Clear();
-    for (const QString& text : texts) items_->Add(ShortString(text));
+    for (const QString& text : texts)
+        items_->Add(ShortString(text));
 }
 
-QWidget* TListBox::widget() { return list_; }
+QWidget* TListBox::widget() {
+    return list_;
+}
 
 THandlerKind TListBox::EventKind(const QString& event) const {
     if (event == u"OnItemFocus") return THandlerKind::Index;

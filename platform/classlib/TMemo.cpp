@@ -51,7 +51,8 @@ private:
 };
 
 TMemo::TMemo(QWidget* parent)
-    : TControl(parent), edit_(new QPlainTextEdit(this)), lines_(std::make_unique<TMemoLines>(*this)) {
+    : TControl(parent), edit_(new QPlainTextEdit(this)),
+      lines_(std::make_unique<TMemoLines>(*this)) {
     FillWith(edit_);
     edit_->viewport()->installEventFilter(this);
     connect(edit_, &QPlainTextEdit::textChanged, this, [this] { Fire("OnChange"); });
@@ -62,11 +63,17 @@ TMemo::TMemo(QWidget* parent)
 
 TMemo::~TMemo() = default;
 
-TStrings& TMemo::Lines() { return *lines_; }
+TStrings& TMemo::Lines() {
+    return *lines_;
+}
 
-bool TMemo::ReadOnly() const { return edit_->isReadOnly(); }
+bool TMemo::ReadOnly() const {
+    return edit_->isReadOnly();
+}
 
-void TMemo::SetReadOnly(bool readOnly) { edit_->setReadOnly(readOnly); }
+void TMemo::SetReadOnly(bool readOnly) {
+    edit_->setReadOnly(readOnly);
+}
 
 void TMemo::SetWordWrap(bool wrap) {
     wordWrap_ = wrap;
@@ -93,13 +100,15 @@ void TMemo::SetAlignment(TAlignment alignment) {
 
 QStringList TMemo::LineTexts() const {
     QStringList texts;
-    for (int i = 0; i < lines_->Count(); ++i) texts.append(lines_->Get(i).toQString());
+    for (int i = 0; i < lines_->Count(); ++i)
+        texts.append(lines_->Get(i).toQString());
     return texts;
 }
 
 void TMemo::SetLineTexts(const QStringList& lines) {
     lines_->Clear();
-    for (const QString& line : lines) lines_->Add(ShortString(line));
+    for (const QString& line : lines)
+        lines_->Add(ShortString(line));
 }
 
 void TMemo::ApplyColors(QPalette& palette) const {
@@ -107,11 +116,12 @@ void TMemo::ApplyColors(QPalette& palette) const {
     if (Color().isValid()) palette.setColor(QPalette::Base, Color());
 }
 
-QWidget* TMemo::widget() { return edit_; }
+QWidget* TMemo::widget() {
+    return edit_;
+}
 
 THandlerKind TMemo::EventKind(const QString& event) const {
-    return event == u"OnClick" || event == u"OnChange" ? THandlerKind::Notify
-                                                       : THandlerKind::None;
+    return event == u"OnClick" || event == u"OnChange" ? THandlerKind::Notify : THandlerKind::None;
 }
 
 bool TMemo::eventFilter(QObject* watched, QEvent* event) {

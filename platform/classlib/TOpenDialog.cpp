@@ -13,7 +13,8 @@ QStringList TOpenDialog::NameFilters() const {
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QStringList masks = parts[i + 1].split(u';', Qt::SkipEmptyParts);
-        for (QString& mask : masks) mask = mask.trimmed();
+        for (QString& mask : masks)
+            mask = mask.trimmed();
         filters.append(QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), masks.join(u' ')));
     }
     return filters;

@@ -7,9 +7,12 @@ namespace {
 
 Qt::Alignment QtAlignment(TAlignment alignment) {
     switch (alignment) {
-    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
-    case taCenter: return Qt::AlignCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case taRightJustify:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter:
+        return Qt::AlignCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -59,7 +62,9 @@ THandlerKind TPanel::EventKind(const QString& event) const {
     return event == u"OnClick" ? THandlerKind::Notify : THandlerKind::None;
 }
 
-void TPanel::CaptionChanged() { label_->setText(Caption().toQString()); }
+void TPanel::CaptionChanged() {
+    label_->setText(Caption().toQString());
+}
 
 void TPanel::paintEvent(QPaintEvent* event) {
     TControl::paintEvent(event);

@@ -25,6 +25,7 @@ public:
     void Click() { Clicked(); }
 
     THandlerKind EventKind(const QString& event) const override;
+    bool ClickableArea() const override { return true; }
 
 protected:
     void CaptionChanged() override;

@@ -20,7 +20,9 @@ void TStatusBar::SetSimpleText(const ShortString& text) {
     label_->setText(text.toQString());
 }
 
-QString TStatusBar::ShownText() const { return label_->text(); }
+QString TStatusBar::ShownText() const {
+    return label_->text();
+}
 
 void TStatusBar::paintEvent(QPaintEvent* event) {
     TControl::paintEvent(event);

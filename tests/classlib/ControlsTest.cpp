@@ -141,7 +141,8 @@ void ControlsTest::listBoxSelectionEvents() {
     TListBox box(parent.get());
     box.SetBounds(0, 0, 200, 200);
     box.BindEvent(QStringLiteral("OnItemFocus"), sink.Bind("OnFocus"));
-    for (const char* entry : {"a", "b", "c", "d"}) box.Items().Add(entry);
+    for (const char* entry : {"a", "b", "c", "d"})
+        box.Items().Add(entry);
     parent->show();
     QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
     auto* list = qobject_cast<QListWidget*>(box.widget());
@@ -181,7 +182,8 @@ void ControlsTest::listBoxDeleteKeepsOrClearsSelection() {
     TSink sink;
     TListBox box;
     box.BindEvent(QStringLiteral("OnItemFocus"), sink.Bind("OnFocus"));
-    for (const char* entry : {"a", "b", "c", "d"}) box.Items().Add(entry);
+    for (const char* entry : {"a", "b", "c", "d"})
+        box.Items().Add(entry);
     box.SetItemIndex(selected);
     box.Items().Delete(deleted);
     QCOMPARE(box.Items().Count(), 3);
@@ -322,7 +324,8 @@ void ControlsTest::openDialogFiltersIgnoreCase() {
     QFETCH(int, filterIndex);
     QFETCH(QStringList, shown);
     QTemporaryDir dir;
-    for (const char* name : {"x.prc", "Y.PDB", "z.txt"}) WriteBytes(dir.filePath(name), "data");
+    for (const char* name : {"x.prc", "Y.PDB", "z.txt"})
+        WriteBytes(dir.filePath(name), "data");
     TOpenDialog dialog;
     dialog.SetTitle("Eine PRC/PDB hinzufügen");
     dialog.SetFilter("PRC und PDB|*.PRC;*.PDB|Alle Files (*.*)|*.*");
@@ -337,7 +340,8 @@ void ControlsTest::openDialogFiltersIgnoreCase() {
 
 void ControlsTest::openDialogCancel() {
     QTemporaryDir dir;
-    for (const char* name : {"a.prc", "b.prc"}) WriteBytes(dir.filePath(name), "data");
+    for (const char* name : {"a.prc", "b.prc"})
+        WriteBytes(dir.filePath(name), "data");
     TOpenDialog dialog;
     dialog.SetFilter("PRC und PDB|*.PRC;*.PDB");
     dialog.SetFileName(ShortString(dir.path() + QStringLiteral("/")));

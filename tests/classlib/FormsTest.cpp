@@ -1,9 +1,9 @@
 // The form reader, the application's start-up and message loop, the handler dispatcher with
 // its error boxes, and the form's key event, on real forms built from test form data.
 
+#include "Forms.h"
 #include "Errors.h"
 #include "FormReader.h"
-#include "Forms.h"
 #include "Halt.h"
 #include "TBitBtn.h"
 #include "TEdit.h"
@@ -16,6 +16,7 @@
 #include "TStatusBar.h"
 #include "TestSupport.h"
 
+#include <QAccessible>
 #include <QJsonDocument>
 #include <QListWidget>
 #include <QPushButton>
@@ -116,10 +117,22 @@ TBrokenForm* Form3 = nullptr;
 
 namespace {
 
-const bool registered = (RegisterClasses<TTestForm, TSecondForm, TSmallForm, TBitBtn, TListBox,
-                                         TStatusBar, TLabel, TMemo, TImage, TPanel, TEdit,
-                                         TOpenDialog>(),
-                         true);
+// True when a nested event loop runs its events (no exit left pending by an earlier end).
+bool NestedLoopRuns() {
+    QEventLoop loop;
+    bool ran = false;
+    QTimer::singleShot(0, &loop, [&] {
+        ran = true;
+        loop.quit();
+    });
+    loop.exec();
+    return ran;
+}
+
+const bool registered =
+    (RegisterClasses<TTestForm, TSecondForm, TSmallForm, TBitBtn, TListBox, TStatusBar, TLabel,
+                     TMemo, TImage, TPanel, TEdit, TOpenDialog>(),
+     true);
 
 } // namespace
 
@@ -201,6 +214,14 @@ void FormsTest::readerBuildsComponentsAndBindsFields() {
     Form1->Button1->Click();
     QTest::mouseClick(Form1->Image1, Qt::LeftButton);
     QCOMPARE(Form1->calls.mid(2), QStringList({"click:Button1", "image"}));
+
+    // A screen reader finds the picture by name and presses it.
+    QAccessibleInterface* image = QAccessible::queryAccessibleInterface(Form1->Image1);
+    QVERIFY(image && image->actionInterface());
+    QCOMPARE(image->text(QAccessible::Name), QStringLiteral("Image1"));
+    image->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(Form1->calls.last(), QStringLiteral("image"));
+    QCOMPARE(Form1->calls.count(QStringLiteral("image")), 2);
 }
 
 void FormsTest::positionsFromLowerLeft_data() {
@@ -209,17 +230,17 @@ void FormsTest::positionsFromLowerLeft_data() {
     QTest::addColumn<QRect>("stored"); // Left, Bottom, Width, Height
     // The client area is 300 x 200.
     QTest::newRow("given") << "Button1" << QRect(10, 150, 80, 30) << QRect(10, 20, 80, 30);
-    QTest::newRow("button defaults") << "Button2" << QRect(200, 170, 100, 30)
-                                     << QRect(200, 0, 100, 30);
+    QTest::newRow("button defaults")
+        << "Button2" << QRect(200, 170, 100, 30) << QRect(200, 0, 100, 30);
     QTest::newRow("list") << "List1" << QRect(0, 40, 150, 100) << QRect(0, 60, 150, 100);
     QTest::newRow("status bar at the bottom")
         << "Status1" << QRect(0, 183, 300, 17) << QRect(0, 0, 300, 17);
-    QTest::newRow("label defaults") << "Label1" << QRect(160, 10, 100, 20)
-                                    << QRect(160, 170, 100, 20);
-    QTest::newRow("memo defaults") << "Memo1" << QRect(160, 40, 100, 100)
-                                   << QRect(160, 60, 100, 100);
-    QTest::newRow("image defaults") << "Image1" << QRect(270, 50, 50, 50)
-                                    << QRect(270, 100, 50, 50);
+    QTest::newRow("label defaults")
+        << "Label1" << QRect(160, 10, 100, 20) << QRect(160, 170, 100, 20);
+    QTest::newRow("memo defaults")
+        << "Memo1" << QRect(160, 40, 100, 100) << QRect(160, 60, 100, 100);
+    QTest::newRow("image defaults")
+        << "Image1" << QRect(270, 50, 50, 50) << QRect(270, 100, 50, 50);
     QTest::newRow("inside a panel") << "Label2" << QRect(5, 9, 40, 16) << QRect(5, 5, 40, 16);
 }
 
@@ -290,8 +311,8 @@ void FormsTest::readerFailsLoudly_data() {
     const auto component = [](const char* inner) {
         return QByteArray(R"({"class":"TSmallForm","name":"F","components":[)") + inner + "]}";
     };
-    QTest::newRow("unknown class") << component(R"({"class":"TNope","name":"X1"})")
-                                   << "Unknown class 'TNope' of component X1";
+    QTest::newRow("unknown class")
+        << component(R"({"class":"TNope","name":"X1"})") << "Unknown class 'TNope' of component X1";
     QTest::newRow("unknown property")
         << component(R"({"class":"TBitBtn","name":"Ok","properties":{"Colour":1}})")
         << "Unknown property 'Colour' of Ok (class TBitBtn)";
@@ -371,6 +392,7 @@ void FormsTest::handlerExceptionAsksCriticalError() {
     QVERIFY2(text.startsWith(QStringLiteral("Kaputt: list full\nAddress: 0x")), qPrintable(text));
     QVERIFY2(text.endsWith(QStringLiteral("\n\nTerminate program ?")), qPrintable(text));
     QCOMPARE(t.app().HaltCode().value_or(-1), haltCode);
+    QVERIFY(NestedLoopRuns());
     if (!yes) { // the window goes on working
         Form1->onClick = nullptr;
         Form1->Button1->Click();
@@ -414,7 +436,8 @@ void FormsTest::mainSetupFailureEndsProgram() {
     QCOMPARE(t.app().HaltCode(), std::optional<int>(1));
     QVERIFY(!Form1->isVisible());
     QStringList shown;
-    for (const TShownBox& box : t.boxes()) shown << box.title;
+    for (const TShownBox& box : t.boxes())
+        shown << box.title;
     QCOMPARE(shown, titles);
     QVERIFY(t.boxes()[0].text.startsWith(QStringLiteral("Cannot open ini-file.\nAddress: ")));
     if (yes)
@@ -491,6 +514,7 @@ void FormsTest::brokenFormDataReportedByMainBlock() {
     const int rc = t.app().Run();
     QCOMPARE(rc, 1);
     QCOMPARE(t.boxes().size(), 1);
+    QVERIFY(NestedLoopRuns());
     QCOMPARE(t.boxes()[0].title, QStringLiteral("Exception occured"));
     QVERIFY(t.boxes()[0].text.contains(QStringLiteral("Unknown class 'TNoSuchControl'")));
     QVERIFY(t.boxes()[0].text.endsWith(QStringLiteral("\n\nProgram is terminated.")));

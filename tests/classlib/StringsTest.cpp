@@ -1,7 +1,7 @@
 // TStrings' list file reading and writing: line ends, entry length, atomic replacement, errors.
 
-#include "Errors.h"
 #include "Strings.h"
+#include "Errors.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -18,7 +18,9 @@ Lines Entries(const TStrings& list) {
     return entries;
 }
 
-ShortString Name(const QString& path) { return ShortString(path); }
+ShortString Name(const QString& path) {
+    return ShortString(path);
+}
 
 } // namespace
 
@@ -48,20 +50,18 @@ void StringsTest::loadSplitsLines_data() {
     QTest::newRow("lone LF") << QByteArray("a\nb\n") << Lines{"a", "b"};
     QTest::newRow("mixed ends") << QByteArray("a\r\nb\rc\nd") << Lines{"a", "b", "c", "d"};
     QTest::newRow("last line without end") << QByteArray("a\r\nb") << Lines{"a", "b"};
-    QTest::newRow("Ctrl-Z ends a line, skipped")
-        << QByteArray("a\x1a"
-                      "b\r\n")
-        << Lines{"a", "b"};
+    QTest::newRow("Ctrl-Z ends a line, skipped") << QByteArray("a\x1a"
+                                                               "b\r\n")
+                                                 << Lines{"a", "b"};
     QTest::newRow("Ctrl-Z alone at the end") << QByteArray("a\x1a") << Lines{"a"};
     QTest::newRow("empty lines") << QByteArray("\r\n\r\na\r\n\r\n") << Lines{"", "", "a", ""};
     QTest::newRow("CR then CR LF") << QByteArray("a\r\r\n") << Lines{"a", ""};
     QTest::newRow("LF then CR") << QByteArray("a\n\rb") << Lines{"a", "", "b"};
     QTest::newRow("empty file") << QByteArray() << Lines{};
-    QTest::newRow("code page 850 bytes kept")
-        << QByteArray("\x81"
-                      "ber \x84\r\n")
-        << Lines{QByteArray("\x81"
-                            "ber \x84")};
+    QTest::newRow("code page 850 bytes kept") << QByteArray("\x81"
+                                                            "ber \x84\r\n")
+                                              << Lines{QByteArray("\x81"
+                                                                  "ber \x84")};
     QTest::newRow("255 bytes") << x255 + "\r\n" << Lines{x255};
     QTest::newRow("over 255 bytes split, nothing lost")
         << QByteArray(300, 'y') + "\r\nz" << Lines{QByteArray(255, 'y'), QByteArray(45, 'y'), "z"};
@@ -104,8 +104,7 @@ void StringsTest::saveWritesCrLfLines_data() {
     QTest::newRow("one entry") << Lines{"a"} << QByteArray("a\r\n");
     QTest::newRow("empty entries") << Lines{"", "b", ""} << QByteArray("\r\nb\r\n\r\n");
     QTest::newRow("code page 850 bytes")
-        << Lines{QByteArray("gel\x94scht")}
-        << QByteArray("gel\x94scht\r\n");
+        << Lines{QByteArray("gel\x94scht")} << QByteArray("gel\x94scht\r\n");
     QTest::newRow("255 bytes") << Lines{QByteArray(255, 'p')} << QByteArray(255, 'p') + "\r\n";
 }
 

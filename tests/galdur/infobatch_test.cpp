@@ -92,7 +92,8 @@ std::vector<std::string> Lines(const std::string& rate, const std::string& echo,
             "EXIT"};
 }
 
-const std::string LongPort(240, 'P');
+// Long enough to cut the echo line, short enough for the tool's line to hold it whole.
+const std::string LongSpeed(235, '9');
 
 const BatchCase batchCases[] = {
     {"ToolsDirectory", "D:\\TOOLS\\", "COM2", "57600",
@@ -136,9 +137,9 @@ const BatchCase batchCases[] = {
            "CD \x9A"
            "bertragung",
            "install-user.exe COM1 > $getgd$.tmp")},
-    {"LongPortCutAt255", "D:\\TOOLS\\", LongPort, "57600",
-     Lines("SET PILOTRATE=57600", Cut255("ECHO Speed: 57600  Port: " + LongPort), "CD D:\\TOOLS",
-           Cut255("install-user.exe " + LongPort + " > $getgd$.tmp"))},
+    {"LongSpeedCutsOnlyTheEcho", "D:\\TOOLS\\", "COM1", LongSpeed,
+     Lines("SET PILOTRATE=" + LongSpeed, Cut255("ECHO Speed: " + LongSpeed + "  Port: COM1"),
+           "CD D:\\TOOLS", "install-user.exe COM1 > $getgd$.tmp")},
 };
 
 void PrintTo(const BatchCase& c, std::ostream* os) {
@@ -207,6 +208,8 @@ const RefusedCase refusedCases[] = {
      ""},
     {"DirectoryChains", "COM1", "57600", "a&b"},
     {"DirectoryWithLineEnd", "COM1", "57600", "a\nb"},
+    {"PortCutsTheRedirection", std::string(225, 'C'), "57600", ""},
+    {"DirectoryCutsTheStartArgument", "COM1", "57600", std::string(240, 'd')},
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) {
