@@ -1,11 +1,13 @@
 #include "InfoBatch.h"
 
+#include "BatchText.h"
 #include "CommandLine.h"
 #include "FileHelpers.h"
 #include "ProgramInfo.h"
 #include "Session.h"
 #include "TextFile.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -25,18 +27,15 @@ namespace {
 constexpr const char* BatchName = "$tmpgd$.cmd";
 constexpr const char* OutputName = "$getgd$.tmp";
 
-// Whether a value would make a command processor do more with its line than pass the value on:
-// redirection, pipes, chaining, quotes, variables, escapes, control characters (a line break
-// would begin a command of its own) and, where a blank would add an argument, blanks.
+// Whether a setting would make a command processor do more with its line than pass the value
+// on: redirection, pipes, chaining, quotes, variables, escapes, control characters and, where a
+// blank would add an argument, blanks.
 bool CarriesCommandSyntax(const ShortString& text, bool blankAllowed) {
     constexpr std::string_view syntax = "<>|&\"%^";
-    for (const char ch : text.bytes()) {
-        const auto code = static_cast<unsigned char>(ch);
-        if (code < 32 || code == 127) return true;
-        if (ch == ' ' && !blankAllowed) return true;
-        if (syntax.find(ch) != std::string_view::npos) return true;
-    }
-    return false;
+    return HasControlCharacter(text) ||
+           std::any_of(text.bytes().begin(), text.bytes().end(), [&](char ch) {
+               return (ch == ' ' && !blankAllowed) || syntax.find(ch) != std::string_view::npos;
+           });
 }
 
 // Whether the tool's line and the start argument hold their values whole: a cut could drop the
@@ -48,9 +47,10 @@ bool FitsWhole() {
            startArgument + ProgramDir.length() <= ShortString::MaxLength;
 }
 
+// The program directory only has to keep to its line: CD takes the rest of the line as it stands.
 bool BatchValuesAreSafe() {
     return !CarriesCommandSyntax(PortSetting, false) && !CarriesCommandSyntax(SpeedSetting, true) &&
-           !CarriesCommandSyntax(ProgramDir, true) && FitsWhole();
+           !HasControlCharacter(ProgramDir) && FitsWhole();
 }
 
 ShortString RateLine() {

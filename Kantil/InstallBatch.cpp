@@ -1,5 +1,6 @@
 #include "InstallBatch.h"
 
+#include "BatchText.h"
 #include "CommandLine.h"
 #include "FileHelpers.h"
 #include "ProgramInfo.h"
@@ -52,13 +53,6 @@ std::string Quoted(const std::string& name) {
 }
 
 } // namespace
-
-bool HasControlCharacter(const ShortString& text) {
-    return std::any_of(text.bytes().begin(), text.bytes().end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 32 || byte == 127;
-    });
-}
 
 bool AppendInstallEntry(ShortString& args, const ShortString& name) {
     const std::string entry = " " + Quoted(name.bytes());

@@ -3,6 +3,7 @@
 // run pilot-xfer on COM1 with the quoted file list, started through the command processor named
 // by COMSPEC in a session of its own.
 
+#include "BatchText.h"
 #include "ShortString.h"
 
 #include <array>
@@ -12,9 +13,6 @@ extern ShortString InstallArgs;
 
 inline constexpr std::size_t InstallBatchLineCount = 8;
 using InstallBatchText = std::array<ShortString, InstallBatchLineCount>;
-
-// A control character (CR, LF, Tab, ...) would break or split a batch line.
-bool HasControlCharacter(const ShortString& text);
 
 // Appends a blank and the name in double quotes to args when all of it fits into the tool's line,
 // so the tool never gets half a path; otherwise args stays as it was and the result is false.

@@ -137,6 +137,9 @@ const BatchCase batchCases[] = {
            "CD \x9A"
            "bertragung",
            "install-user.exe COM1 > $getgd$.tmp")},
+    {"DirectoryWithCommandCharacters", "Tom & Jerry (100%)\\", "COM1", "57600",
+     Lines("SET PILOTRATE=57600", "ECHO Speed: 57600  Port: COM1", "CD Tom & Jerry (100%)",
+           "install-user.exe COM1 > $getgd$.tmp")},
     {"LongSpeedCutsOnlyTheEcho", "D:\\TOOLS\\", "COM1", LongSpeed,
      Lines("SET PILOTRATE=" + LongSpeed, Cut255("ECHO Speed: " + LongSpeed + "  Port: COM1"),
            "CD D:\\TOOLS", "install-user.exe COM1 > $getgd$.tmp")},
@@ -206,7 +209,6 @@ const RefusedCase refusedCases[] = {
      std::string("576\x1A"
                  "00"),
      ""},
-    {"DirectoryChains", "COM1", "57600", "a&b"},
     {"DirectoryWithLineEnd", "COM1", "57600", "a\nb"},
     {"PortCutsTheRedirection", std::string(225, 'C'), "57600", ""},
     {"DirectoryCutsTheStartArgument", "COM1", "57600", std::string(240, 'd')},

@@ -1,0 +1,10 @@
+#include "BatchText.h"
+
+#include <algorithm>
+
+bool HasControlCharacter(const ShortString& text) {
+    return std::any_of(text.bytes().begin(), text.bytes().end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 32 || byte == 127;
+    });
+}
