@@ -16,10 +16,10 @@ namespace {
 }
 
 // A line longer than an entry holds goes into several entries of 255 bytes, so nothing is lost.
-void AddLine(TStrings& list, std::string_view line) {
+void AddLine(std::vector<ShortString>& lines, std::string_view line) {
     do {
         const std::string_view part = line.substr(0, ShortString::MaxLength);
-        list.Add(ShortString::fromCp850(part));
+        lines.push_back(ShortString::fromCp850(part));
         line.remove_prefix(part.size());
     } while (!line.empty());
 }
@@ -42,17 +42,24 @@ void TStrings::LoadFromFile(const ShortString& fileName) {
     const std::string bytes{std::istreambuf_iterator<char>(file), {}};
     if (file.bad()) throw EFOpenError("Cannot read file " + fileName.toUtf8());
 
-    Clear();
     const std::string_view text(bytes);
+    std::vector<ShortString> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c != '\r' && c != '\n' && c != '\x1a') continue;
-        AddLine(*this, text.substr(start, i - start));
+        AddLine(lines, text.substr(start, i - start));
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < text.size()) AddLine(*this, text.substr(start));
+    if (start < text.size()) AddLine(lines, text.substr(start));
+    Clear();
+    AddAll(lines);
+}
+
+void TStrings::AddAll(const std::vector<ShortString>& texts) {
+    for (const ShortString& text : texts)
+        Add(text);
 }
 
 void TStrings::SaveToFile(const ShortString& fileName) const {

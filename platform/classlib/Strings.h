@@ -23,6 +23,11 @@ public:
     // One line per entry, each ended by CR LF; the file is replaced atomically. Raises
     // EFCreateError when the file cannot be created.
     void SaveToFile(const ShortString& fileName) const;
+
+protected:
+    // Adds the texts at the end, in order; a list that can take many entries at once cheaper
+    // than one by one overrides it.
+    virtual void AddAll(const std::vector<ShortString>& texts);
 };
 
 class TStringList : public TStrings {

@@ -49,6 +49,20 @@ public:
         box_.list_->addItem(item);
         --box_.quiet_;
     }
+    void AddAll(const std::vector<ShortString>& texts) override {
+        // One insertion for the whole list: item by item, the view reacts to every row.
+        QStringList shown;
+        shown.reserve(static_cast<qsizetype>(texts.size()));
+        for (const ShortString& text : texts)
+            shown.append(text.toQString());
+        ++box_.quiet_;
+        const int first = Count();
+        box_.list_->addItems(shown);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            box_.list_->item(first + static_cast<int>(i))
+                ->setData(kBytesRole, QByteArray::fromStdString(texts[i].bytes()));
+        --box_.quiet_;
+    }
     void Delete(int index) override {
         if (index < 0 || index >= Count()) OutOfRange(index);
         ++box_.quiet_;

@@ -3,7 +3,6 @@
 #include "Session.h"
 
 #include <cstdio>
-#include <iostream>
 #include <unistd.h>
 
 namespace {
@@ -22,8 +21,8 @@ void Halt(int exitCode) {
         hook()(exitCode);
     }
     EndAllSessions();
-    std::cout.flush();
-    std::cerr.flush();
+    // The standard streams write through stdio (they are never unsynchronised here), so this
+    // flushes them too; <iostream> stays out, its static set-up costs every program's start.
     std::fflush(nullptr);
     ::_exit(exitCode);
 }

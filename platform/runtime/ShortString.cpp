@@ -38,9 +38,51 @@ std::string cut(std::string bytes) {
     return bytes;
 }
 
+// Code page 850 has one character per byte and no state, so a text converts byte by byte: each
+// byte's UTF-8 form is converted once, at first use, instead of opening a converter per text.
+class Cp850Table {
+public:
+    Cp850Table() {
+        for (int byte = 0; byte < 256; ++byte) {
+            const char c = static_cast<char>(byte);
+            utf8_[byte] = convert("UTF-8", "CP850", std::string_view(&c, 1));
+            const QString character = QString::fromStdString(utf8_[byte]);
+            utf16_[byte] = character.size() == 1 ? character.front() : QChar();
+            oneUnitEach_ = oneUnitEach_ && character.size() == 1;
+        }
+    }
+    std::string toUtf8(std::string_view cp850) const {
+        std::string out;
+        out.reserve(cp850.size() * 2);
+        for (const char c : cp850)
+            out += utf8_[static_cast<unsigned char>(c)];
+        return out;
+    }
+    QString toQString(std::string_view cp850) const {
+        if (!oneUnitEach_) return QString::fromStdString(toUtf8(cp850));
+        QString out(static_cast<qsizetype>(cp850.size()), Qt::Uninitialized);
+        QChar* to = out.data();
+        for (const char c : cp850)
+            *to++ = utf16_[static_cast<unsigned char>(c)];
+        return out;
+    }
+
+private:
+    std::string utf8_[256];
+    QChar utf16_[256];
+    bool oneUnitEach_ = true; // every character is one UTF-16 unit (so it is for code page 850)
+};
+
+const Cp850Table& cp850Table() {
+    static const Cp850Table table;
+    return table;
+}
+
 } // namespace
 
-std::string Cp850ToUtf8(std::string_view cp850) { return convert("UTF-8", "CP850", cp850); }
+std::string Cp850ToUtf8(std::string_view cp850) {
+    return cp850Table().toUtf8(cp850);
+}
 std::string Utf8ToCp850(std::string_view utf8) { return convert("CP850", "UTF-8", utf8); }
 
 ShortString::ShortString(std::string_view utf8) : bytes_(cut(Utf8ToCp850(utf8))) {}
@@ -55,7 +97,7 @@ ShortString ShortString::fromCp850(std::string_view bytes) {
 
 std::string ShortString::toUtf8() const { return Cp850ToUtf8(bytes_); }
 
-QString ShortString::toQString() const { return QString::fromStdString(toUtf8()); }
+QString ShortString::toQString() const { return cp850Table().toQString(bytes_); }
 
 ShortString& ShortString::operator+=(const ShortString& other) {
     bytes_.append(other.bytes_, 0, MaxLength - std::min(MaxLength, bytes_.size()));

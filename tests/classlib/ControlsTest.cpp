@@ -73,6 +73,8 @@ private slots:
     void listBoxSelectionEvents();
     void listBoxDeleteKeepsOrClearsSelection_data();
     void listBoxDeleteKeepsOrClearsSelection();
+    void listBoxLoadsListFile_data();
+    void listBoxLoadsListFile();
     void statusBarTextShownOnRefresh();
     void labelAutoSizeKeepsAlignedEdge_data();
     void labelAutoSizeKeepsAlignedEdge();
@@ -189,6 +191,52 @@ void ControlsTest::listBoxDeleteKeepsOrClearsSelection() {
     QCOMPARE(box.Items().Count(), 3);
     QCOMPARE(box.ItemIndex(), indexAfter);
     if (indexAfter >= 0) QCOMPARE(box.Items()[indexAfter].toQString(), entryAfter);
+    QVERIFY(sink.calls.isEmpty());
+}
+
+void ControlsTest::listBoxLoadsListFile_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<QByteArray>>("entries");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("entries replaced, order kept")
+        << QByteArray("c\r\na\nb") << QList<QByteArray>{"c", "a", "b"}
+        << QStringList{"c", "a", "b"};
+    QTest::newRow("code page 850 bytes kept and shown") << QByteArray("\x81"
+                                                                      "ber \x84\r\n")
+                                                        << QList<QByteArray>{QByteArray("\x81"
+                                                                                        "ber \x84")}
+                                                        << QStringList{QString::fromUtf8("über ä")};
+    QTest::newRow("over 255 bytes split")
+        << QByteArray(300, 'y') << QList<QByteArray>{QByteArray(255, 'y'), QByteArray(45, 'y')}
+        << QStringList{QString(255, u'y'), QString(45, u'y')};
+    QTest::newRow("empty file empties the list")
+        << QByteArray() << QList<QByteArray>{} << QStringList{};
+}
+
+void ControlsTest::listBoxLoadsListFile() {
+    QFETCH(QByteArray, file);
+    QFETCH(QList<QByteArray>, entries);
+    QFETCH(QStringList, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kantil.palm"));
+    WriteBytes(path, file);
+    TSink sink;
+    TListBox box;
+    box.BindEvent(QStringLiteral("OnItemFocus"), sink.Bind("OnFocus"));
+    for (const char* entry : {"old 1", "old 2"})
+        box.Items().Add(entry);
+    box.SetItemIndex(1);
+    box.Items().LoadFromFile(ShortString(path));
+    QList<QByteArray> read;
+    for (int i = 0; i < box.Items().Count(); ++i)
+        read << QByteArray::fromStdString(box.Items().Get(i).bytes());
+    QCOMPARE(read, entries);
+    auto* list = qobject_cast<QListWidget*>(box.widget());
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    QCOMPARE(texts, shown);
+    QCOMPARE(box.ItemIndex(), -1);
     QVERIFY(sink.calls.isEmpty());
 }
 
