@@ -1,10 +1,12 @@
 // vndl-cmd runs batch files line by line: the commands it knows, program calls with quoted
-// arguments and "> file", and a clear refusal for everything else.
+// arguments and "> file", and a clear refusal for everything else. The last program call, with
+// only a plain EXIT after it, takes vndl-cmd's place instead of running as a second process.
 
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -16,12 +18,18 @@ struct CmdCase {
     const char* name;
     std::string batch; // code page 850 bytes; {bin} stands for the program directory
     std::string input;
-    std::string out; // {cwd} stands for the directory vndl-cmd starts in
-    int exitCode;
+    std::string out; // {cwd}: the directory vndl-cmd starts in; {test}, {session}: the process
+                     // ids of the test and of vndl-cmd, {bin} as above
+    int exitCode;    // -1: a signal ended the session
     std::string errContains; // empty: nothing may appear on standard error
     std::map<std::string, std::string> env = {};
-    std::map<std::string, std::string> files = {}; // in the starting directory afterwards
+    std::map<std::string, std::string> files = {};    // in the starting directory afterwards
+    std::map<std::string, std::string> programs = {}; // executable files put there beforehand
 };
+
+void PrintTo(const CmdCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string replaced(std::string text, const std::string& key, const std::string& value) {
     for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at))
@@ -43,6 +51,10 @@ TEST_P(CommandProcessorTest, RunsTheBatchFile) {
     ProgramDir dir;
     const fs::path batch = dir.Root() / "batch file.cmd";
     WriteFile(batch, replaced(c.batch, "{bin}", dir.Bin().string()));
+    for (const auto& [name, content] : c.programs) {
+        WriteFile(dir.Root() / name, content);
+        fs::permissions(dir.Root() / name, fs::perms::owner_all);
+    }
     RunOptions options;
     options.arguments = {"/K " + programsStyle(batch)};
     options.environment = {{"PATH", dir.Bin().string() + ":/usr/bin:/bin"}};
@@ -52,7 +64,13 @@ TEST_P(CommandProcessorTest, RunsTheBatchFile) {
 
     const RunResult result = dir.Run("vndl-cmd", options);
 
-    EXPECT_EQ(result.out, replaced(c.out, "{cwd}", dir.Root().string()));
+    const auto expected = [&](const std::string& text) {
+        std::string filled = replaced(text, "{cwd}", dir.Root().string());
+        filled = replaced(filled, "{bin}", dir.Bin().string());
+        filled = replaced(filled, "{test}", std::to_string(::getpid()));
+        return replaced(filled, "{session}", std::to_string(result.pid));
+    };
+    EXPECT_EQ(result.out, expected(c.out));
     EXPECT_EQ(result.exitCode, c.exitCode);
     if (c.errContains.empty())
         EXPECT_EQ(result.err, "");
@@ -62,7 +80,7 @@ TEST_P(CommandProcessorTest, RunsTheBatchFile) {
         if (content == kAbsent)
             EXPECT_FALSE(fs::exists(dir.Root() / name)) << name;
         else
-            EXPECT_EQ(ReadFile(dir.Root() / name), content) << name;
+            EXPECT_EQ(ReadFile(dir.Root() / name), expected(content)) << name;
     }
 }
 
@@ -161,6 +179,113 @@ const CmdCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandProcessorTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const std::map<std::string, std::string> kShowParent = {{"SHOW_PARENT", "1"}};
+const std::map<std::string, std::string> kNotAProgram = {{"bad.exe", "not a program\n"}};
+
+// The last call, with nothing but empty lines, REM lines and a plain EXIT after it: its parent is
+// the test itself, since vndl-cmd has become the program.
+const CmdCase kLastCallCases[] = {
+    {"GetsArgumentsEnvironmentAndDirectory",
+     "@ECHO OFF\r\nSET VNDL_SEEN=set by the batch\r\nCD {bin}\r\nshow-args.exe a \"b c\"\r\n"
+     "REM done\r\n\r\n@REM quiet\r\nEXIT\r\n",
+     "",
+     "[a]\n[b c]\nVNDL_SEEN=set by the batch\ncwd={bin}\nparent={test}\n",
+     0,
+     "",
+     {{"SHOW_ENV", "VNDL_SEEN"}, {"SHOW_CWD", "1"}, {"SHOW_PARENT", "1"}}},
+    {"ItsExitCodeIsTheSessions",
+     "@ECHO OFF\r\nshow-args.exe\r\nexit  \r\nECHO never\r\n",
+     "",
+     "parent={test}\n",
+     7,
+     "",
+     {{"SHOW_EXIT", "7"}, {"SHOW_PARENT", "1"}}},
+    {"RedirectionGoesToTheFile",
+     "@ECHO OFF\r\nshow-args.exe a > \"last out.txt\"\r\nEXIT\r\n",
+     "",
+     "",
+     0,
+     "",
+     kShowParent,
+     {{"last out.txt", "[a]\nparent={test}\n"}}},
+    {"RedirectionToNul",
+     "@ECHO OFF\r\nshow-args.exe a >nul\r\nEXIT\r\n",
+     "",
+     "",
+     5,
+     "",
+     {{"SHOW_EXIT", "5"}}},
+    {"EchoOnWithAQuietExit", "show-args.exe\r\n@EXIT\r\n", "",
+     "{cwd}>show-args.exe\nparent={test}\n", 0, "", kShowParent},
+    {"NotStartedIsReportedAndExitGives126",
+     "@ECHO OFF\r\nbad.exe > out.txt\r\nEXIT\r\n",
+     "",
+     "",
+     126,
+     "cannot start './bad.exe'",
+     {},
+     {{"out.txt", ""}},
+     kNotAProgram},
+    // The one difference to a call run as a child: a signal ends the session itself, where a
+    // child's signal gives the error level 128 + its number.
+    {"ASignalEndsTheSession",
+     "@ECHO OFF\r\nshow-args.exe\r\nEXIT\r\n",
+     "",
+     "",
+     -1,
+     "",
+     {{"SHOW_SIGNAL", "15"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(LastCall, CommandProcessorTest, testing::ValuesIn(kLastCallCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A call that anything else may follow runs as vndl-cmd's child, and the session goes on.
+const CmdCase kChildCallCases[] = {
+    {"ALineAfterItStillRuns",
+     "@ECHO OFF\r\nshow-args.exe\r\nECHO after\r\nEXIT\r\n",
+     "",
+     "parent={session}\nafter\n",
+     3,
+     "",
+     {{"SHOW_EXIT", "3"}, {"SHOW_PARENT", "1"}}},
+    {"ExitWithANumberGivesTheNumber",
+     "@ECHO OFF\r\nshow-args.exe\r\nEXIT 0\r\n",
+     "",
+     "parent={session}\n",
+     0,
+     "",
+     {{"SHOW_EXIT", "3"}, {"SHOW_PARENT", "1"}}},
+    {"TheEndOfTheBatchFileLeavesTheSessionOpen",
+     "@ECHO OFF\r\nshow-args.exe\r\nREM\r\n",
+     "ECHO typed\nEXIT\n",
+     "parent={session}\ntyped\n",
+     3,
+     "",
+     {{"SHOW_EXIT", "3"}, {"SHOW_PARENT", "1"}}},
+    {"EchoOnShowsTheLinesAfterIt", "show-args.exe\r\nREM shown\r\nEXIT\r\n", "",
+     "{cwd}>show-args.exe\nparent={session}\n{cwd}>REM shown\n{cwd}>EXIT\n", 0, "", kShowParent},
+    {"NotStartedIsReportedAndTheNextLineRuns",
+     "@ECHO OFF\r\nbad.exe\r\nECHO after\r\nEXIT\r\n",
+     "",
+     "after\n",
+     126,
+     "cannot start './bad.exe'",
+     {},
+     {},
+     kNotAProgram},
+    {"ASignalGives128PlusItsNumber",
+     "@ECHO OFF\r\nshow-args.exe\r\nECHO after\r\nEXIT\r\n",
+     "",
+     "after\n",
+     143,
+     "",
+     {{"SHOW_SIGNAL", "15"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(ChildCall, CommandProcessorTest, testing::ValuesIn(kChildCallCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The batch file's path as the programs pass it (one argument) and as a shell would split it.

@@ -34,10 +34,12 @@ RunResult ProgramDir::Run(const std::string& tool, RunOptions options) const {
     const fs::path program = tool.find('/') == std::string::npos ? Tool(tool) : fs::path(tool);
     process.start(QString::fromStdString(program.string()), arguments);
     if (!process.waitForStarted(30000)) throw std::runtime_error("cannot start " + tool);
+    const qint64 pid = process.processId();
     process.write(options.input.data(), static_cast<qint64>(options.input.size()));
     process.closeWriteChannel();
     if (!process.waitForFinished(120000)) throw std::runtime_error(tool + " did not finish");
     RunResult result;
+    result.pid = pid;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.out = process.readAllStandardOutput().toStdString();
     result.err = process.readAllStandardError().toStdString();

@@ -9,7 +9,8 @@
 #include <vector>
 
 struct RunResult {
-    int exitCode = -1;
+    int exitCode = -1; // -1: a signal ended the program
+    long long pid = 0; // the process id it was started with
     std::string out;
     std::string err;
 };

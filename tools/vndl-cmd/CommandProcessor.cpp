@@ -101,6 +101,17 @@ bool readFile(const std::string& path, std::string& bytes) {
     return n == 0;
 }
 
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        if (lines.back().ends_with('\r')) lines.back().pop_back();
+        start = end + 1;
+    }
+    return lines;
+}
+
 } // namespace
 
 std::optional<int> CommandProcessor::RunBatch(const std::string& path) {
@@ -113,24 +124,36 @@ std::optional<int> CommandProcessor::RunBatch(const std::string& path) {
         errorLevel_ = kRefused;
         return std::nullopt;
     }
-    const std::string text = tools::Cp850ToUtf8(bytes);
+    const std::vector<std::string> lines = splitLines(tools::Cp850ToUtf8(bytes));
     Where where{path, 0, true};
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        ++where.line;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        switch (RunLine(line, where)) {
-        case Outcome::Exit:
-            return exitCode_;
-        case Outcome::StopBatch:
-            return std::nullopt;
-        case Outcome::Next:
-            break;
-        }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        where.line = static_cast<int>(i) + 1;
+        lastCall_ = OnlyExitFollows(lines, i + 1);
+        const Outcome outcome = RunLine(lines[i], where);
+        lastCall_ = false;
+        if (outcome == Outcome::Exit) return exitCode_;
+        if (outcome == Outcome::StopBatch) return std::nullopt;
     }
     return std::nullopt;
+}
+
+// Whether the session ends with the current line: what follows it is empty lines and REM lines,
+// then an EXIT without a number (which takes the error level as it is), and none of it is shown.
+bool CommandProcessor::OnlyExitFollows(const std::vector<std::string>& lines,
+                                       std::size_t next) const {
+    for (std::size_t i = next; i < lines.size(); ++i) {
+        std::string command = trimLeft(lines[i]);
+        const bool quiet = !command.empty() && command.front() == '@';
+        if (quiet) command = trimLeft(command.substr(1));
+        if (command.empty()) continue;
+        if (echoOn_ && !quiet) return false; // the line would be shown after the program's output
+        const std::size_t end =
+            std::find_if(command.begin(), command.end(), isBlank) - command.begin();
+        const std::string word = upper(command.substr(0, end));
+        if (word == "REM") continue;
+        return word == "EXIT" && trimRight(trimLeft(command.substr(end))).empty();
+    }
+    return false; // the batch file runs out: the session goes on reading commands
 }
 
 int CommandProcessor::RunInteractive() {
@@ -274,6 +297,7 @@ void CommandProcessor::CallProgram(const std::string& command) {
     std::optional<std::string> output;
     if (scanned.output) output = isNul(*scanned.output) ? "/dev/null" : systemPath(*scanned.output);
     std::fflush(stdout);
+    if (lastCall_) RunInPlace(*path, words, output); // returns only when it could not start
     errorLevel_ = RunAndWait(*path, words, output);
 }
 

@@ -9,7 +9,9 @@
 class CommandProcessor {
 public:
     // Runs the batch file (code page 850, lines ended by CR LF or LF). Returns the exit code when
-    // EXIT ended the session; nullopt when the batch file ran out or stopped.
+    // EXIT ended the session; nullopt when the batch file ran out or stopped. A program call that
+    // only a plain EXIT follows takes vndl-cmd's place, as a shell execs its last command: the
+    // session's exit code is then the program's own.
     std::optional<int> RunBatch(const std::string& path);
     // Reads commands from standard input until EXIT or its end; returns the exit code.
     int RunInteractive();
@@ -22,6 +24,7 @@ private:
         bool batch = false;
     };
 
+    bool OnlyExitFollows(const std::vector<std::string>& lines, std::size_t next) const;
     Outcome RunLine(const std::string& line, const Where& where);
     Outcome Dispatch(const std::string& command);
     void Echo(const std::string& arguments);
@@ -33,6 +36,7 @@ private:
     void Complain(const Where& where, const std::string& what, const std::string& line);
 
     bool echoOn_ = true;
+    bool lastCall_ = false; // the line running now is the session's last: a plain EXIT follows
     int errorLevel_ = 0;
     int exitCode_ = 0;
 };

@@ -21,3 +21,9 @@ std::optional<std::string> FindProgram(const std::string& name);
 // Returns the program's exit code, 128 + the signal's number when a signal ended it.
 int RunAndWait(const std::string& path, const std::vector<std::string>& words,
                const std::optional<std::string>& output);
+
+// The same, but the program takes vndl-cmd's place (exec) instead of running beside it: for the
+// last call of a session, which saves starting a second process. Returns only when that failed,
+// by throwing ProgramNotStarted as RunAndWait does, with standard output as it was.
+[[noreturn]] void RunInPlace(const std::string& path, const std::vector<std::string>& words,
+                             const std::optional<std::string>& output);
