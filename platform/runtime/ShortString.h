@@ -2,6 +2,8 @@
 // A short string: at most 255 bytes of code page 850 text. Assigning and joining cut longer
 // results at 255 bytes without an error, as the programs expect of every path, line and text.
 
+#include "Cp850.h"
+
 #include <QString>
 #include <cstddef>
 #include <string>
@@ -29,7 +31,9 @@ public:
     QString toQString() const;
 
     ShortString& operator+=(const ShortString& other);
-    friend ShortString operator+(ShortString left, const ShortString& right) { return left += right; }
+    friend ShortString operator+(ShortString left, const ShortString& right) {
+        return left += right;
+    }
     friend bool operator==(const ShortString&, const ShortString&) = default;
 
 private:
@@ -42,7 +46,3 @@ int Pos(const ShortString& needle, const ShortString& text);
 ShortString Copy(const ShortString& text, int index, int count);
 // Removes count characters from index (counted from 1); out-of-range parts are ignored.
 void Delete(ShortString& text, int index, int count);
-
-// Code page 850 to and from UTF-8. A character that code page 850 lacks becomes '?'.
-std::string Cp850ToUtf8(std::string_view cp850);
-std::string Utf8ToCp850(std::string_view utf8);

@@ -55,6 +55,6 @@ int main(int argc, char** argv) {
     }
     // The suite's programs read this output from a file, in their code page; a terminal shows
     // UTF-8.
-    std::cout << (::isatty(STDOUT_FILENO) ? text : tools::Utf8ToCp850(text)) << std::flush;
+    std::cout << (::isatty(STDOUT_FILENO) ? text : Utf8ToCp850(text)) << std::flush;
     return std::cout ? 0 : 1;
 }

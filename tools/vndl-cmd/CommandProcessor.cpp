@@ -124,7 +124,7 @@ std::optional<int> CommandProcessor::RunBatch(const std::string& path) {
         errorLevel_ = kRefused;
         return std::nullopt;
     }
-    const std::vector<std::string> lines = splitLines(tools::Cp850ToUtf8(bytes));
+    const std::vector<std::string> lines = splitLines(Cp850ToUtf8(bytes));
     Where where{path, 0, true};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         where.line = static_cast<int>(i) + 1;

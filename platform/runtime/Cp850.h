@@ -1,0 +1,10 @@
+#pragma once
+// Code page 850 to and from UTF-8, through iconv. The run-time's short strings and the tools use
+// it alike; it needs nothing of Qt, so the tools stay small.
+
+#include <string>
+#include <string_view>
+
+// A character that the other side lacks (or a malformed sequence) becomes '?'.
+std::string Cp850ToUtf8(std::string_view cp850);
+std::string Utf8ToCp850(std::string_view utf8);
