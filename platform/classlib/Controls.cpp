@@ -235,6 +235,10 @@ void TControl::SetFontByName(const QString& faceName, int pointSize, const QStri
     } else if (face.contains(u"tms rmn") || face.contains(u"times") || face.contains(u"roman")) {
         font.setFamily(QStringLiteral("DejaVu Serif"));
         font.setStyleHint(QFont::Serif);
+    } else if (face.startsWith(u"warpsans")) {
+        // The narrow face of the window data: DejaVu Sans would clip texts sized for it.
+        font.setFamily(QStringLiteral("Liberation Sans"));
+        font.setStyleHint(QFont::SansSerif);
     } else {
         font.setFamily(QStringLiteral("DejaVu Sans"));
         font.setStyleHint(QFont::SansSerif);

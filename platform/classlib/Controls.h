@@ -115,8 +115,9 @@ public:
     void SetParentColor(bool fromParent);
 
     // A face name of the stored form data mapped to an installed face of the same kind
-    // ("WarpSans", "Helv", "System Proportional" sans; "System VIO", "Courier" monospace;
-    // "Tms Rmn" serif; "Bold" in the name or the style fsBold makes it bold). Point size kept.
+    // ("WarpSans" narrow sans; "Helv", "System Proportional" sans; "System VIO", "Courier"
+    // monospace; "Tms Rmn" serif; "Bold" in the name or the style fsBold makes it bold).
+    // Point size kept.
     void SetFontByName(const QString& faceName, int pointSize, const QStringList& styles = {});
     void SetFontColor(const QColor& color);
 

@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 
 #include <QAccessible>
+#include <QFontInfo>
 #include <QJsonDocument>
 #include <QListWidget>
 #include <QPushButton>
@@ -146,6 +147,8 @@ private slots:
     void anchorsKeepDistancesOnResize_data();
     void anchorsKeepDistancesOnResize();
     void fontsAndColours();
+    void faceNamesMapToInstalledFaces_data();
+    void faceNamesMapToInstalledFaces();
     void readerFailsLoudly_data();
     void readerFailsLoudly();
     void handlerExceptionAsksCriticalError_data();
@@ -303,6 +306,39 @@ void FormsTest::fontsAndColours() {
     QCOMPARE(Form1->Label1->widget()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QCOMPARE(Form1->palette().color(QPalette::Window), QColor(204, 204, 204));
     QCOMPARE(Form1->Edit1->widget()->palette().color(QPalette::Base), QColor(192, 192, 192));
+}
+
+void FormsTest::faceNamesMapToInstalledFaces_data() {
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("WarpSans") << "WarpSans"
+                              << "Liberation Sans" << false;
+    QTest::newRow("WarpSans Bold") << "WarpSans Bold"
+                                   << "Liberation Sans" << true;
+    QTest::newRow("System Proportional") << "System Proportional"
+                                         << "DejaVu Sans" << false;
+    QTest::newRow("Helv") << "Helv"
+                          << "DejaVu Sans" << false;
+    QTest::newRow("System VIO") << "System VIO"
+                                << "DejaVu Sans Mono" << false;
+    QTest::newRow("Courier Bold") << "Courier Bold"
+                                  << "DejaVu Sans Mono" << true;
+    QTest::newRow("Tms Rmn Bold") << "Tms Rmn Bold"
+                                  << "DejaVu Serif" << true;
+}
+
+void FormsTest::faceNamesMapToInstalledFaces() {
+    QFETCH(QString, face);
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    TControl control(nullptr);
+    control.SetFontByName(face, 9);
+    QCOMPARE(control.font().family(), family);
+    QCOMPARE(control.font().bold(), bold);
+    QCOMPARE(control.font().pointSize(), 9);
+    // The face is really installed, not just named: the font matched is the one asked for.
+    QCOMPARE(QFontInfo(control.font()).family(), family);
 }
 
 void FormsTest::readerFailsLoudly_data() {
