@@ -38,19 +38,16 @@ bool CarriesCommandSyntax(const ShortString& text, bool blankAllowed) {
            });
 }
 
-// Whether the tool's line and the start argument hold their values whole: a cut could drop the
-// redirection or name another batch file.
-bool FitsWhole() {
+// Whether the tool's line holds the port whole: a cut could drop the redirection.
+bool PortFitsToolLine() {
     constexpr std::size_t toolLine = std::string_view("install-user.exe  > $getgd$.tmp").size();
-    constexpr std::size_t startArgument = std::string_view("/K $tmpgd$.cmd").size();
-    return toolLine + PortSetting.length() <= ShortString::MaxLength &&
-           startArgument + ProgramDir.length() <= ShortString::MaxLength;
+    return toolLine + PortSetting.length() <= ShortString::MaxLength;
 }
 
-// The program directory only has to keep to its line: CD takes the rest of the line as it stands.
+// The program directory only has to keep to its lines: CD takes the rest of the line as it stands.
 bool BatchValuesAreSafe() {
     return !CarriesCommandSyntax(PortSetting, false) && !CarriesCommandSyntax(SpeedSetting, true) &&
-           !HasControlCharacter(ProgramDir) && FitsWhole();
+           PortFitsToolLine() && ProgramDirFitsBatch(ProgramDir, BatchName);
 }
 
 ShortString RateLine() {

@@ -7,22 +7,12 @@
 #include "Session.h"
 #include "TextFile.h"
 
-#include <algorithm>
-
 ShortString InstallArgs;
 
 namespace {
 
 const ShortString BatchFileName = "$tmpktl$.cmd";
 const ShortString ToolCall = "pilot-xfer.exe COM1 -i ";
-
-// Every line must stand whole: nothing of it may be lost to the 255-byte cut.
-bool DirectoryFitsLines(const ShortString& programDir) {
-    const std::size_t cdLine = 3 + StripTrailingBackslash(programDir).length();
-    const std::size_t startArgs = 3 + programDir.length() + BatchFileName.length();
-    return !HasControlCharacter(programDir) && cdLine <= ShortString::MaxLength &&
-           startArgs <= ShortString::MaxLength;
-}
 
 // True when every line and the close went through: a half-written file must never run.
 bool WriteBatchFile(const ShortString& fileName, const InstallBatchText& lines) {
@@ -75,7 +65,8 @@ InstallBatchText InstallBatchLines(const ShortString& programDir, const ShortStr
 }
 
 InstallBatchResult RunInstallBatch() {
-    if (!DirectoryFitsLines(ProgramDir)) return InstallBatchResult::DirectoryUnusable;
+    if (!ProgramDirFitsBatch(ProgramDir, BatchFileName))
+        return InstallBatchResult::DirectoryUnusable;
     const ShortString batchFile = ProgramDir + BatchFileName;
     if (!WriteBatchFile(batchFile, InstallBatchLines(ProgramDir, InstallArgs)))
         return InstallBatchResult::NotWritten;

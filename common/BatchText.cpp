@@ -8,3 +8,8 @@ bool HasControlCharacter(const ShortString& text) {
         return byte < 32 || byte == 127;
     });
 }
+
+bool ProgramDirFitsBatch(const ShortString& programDir, const ShortString& batchFileName) {
+    const std::size_t startArgument = 3 + programDir.length() + batchFileName.length();
+    return !HasControlCharacter(programDir) && startArgument <= ShortString::MaxLength;
+}
