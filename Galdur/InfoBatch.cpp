@@ -7,7 +7,6 @@
 #include "Session.h"
 #include "TextFile.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -26,17 +25,6 @@ namespace {
 
 constexpr const char* BatchName = "$tmpgd$.cmd";
 constexpr const char* OutputName = "$getgd$.tmp";
-
-// Whether a setting would make a command processor do more with its line than pass the value
-// on: redirection, pipes, chaining, quotes, variables, escapes, control characters and, where a
-// blank would add an argument, blanks.
-bool CarriesCommandSyntax(const ShortString& text, bool blankAllowed) {
-    constexpr std::string_view syntax = "<>|&\"%^";
-    return HasControlCharacter(text) ||
-           std::any_of(text.bytes().begin(), text.bytes().end(), [&](char ch) {
-               return (ch == ' ' && !blankAllowed) || syntax.find(ch) != std::string_view::npos;
-           });
-}
 
 // Whether the tool's line holds the port whole: a cut could drop the redirection.
 bool PortFitsToolLine() {

@@ -14,38 +14,10 @@ namespace {
 const ShortString BatchFileName = "$tmpktl$.cmd";
 const ShortString ToolCall = "pilot-xfer.exe COM1 -i ";
 
-// True when every line and the close went through: a half-written file must never run.
-bool WriteBatchFile(const ShortString& fileName, const InstallBatchText& lines) {
-    TextFile file;
-    AssignFile(file, fileName);
-    CreateFile(file);
-    if (LastIoError() != 0) return false;
-    bool written = true;
-    for (const ShortString& line : lines) {
-        WriteText(file, line);
-        written = LastIoError() == 0 && written;
-        WriteLineEnd(file);
-        written = LastIoError() == 0 && written;
-    }
-    CloseFile(file);
-    return LastIoError() == 0 && written;
-}
-
-// The name in double quotes with each double quote inside doubled, as bytes so that it is
-// measured before any cut.
-std::string Quoted(const std::string& name) {
-    std::string quoted = "\"";
-    for (char c : name) {
-        quoted += c;
-        if (c == '"') quoted += '"';
-    }
-    return quoted + '"';
-}
-
 } // namespace
 
 bool AppendInstallEntry(ShortString& args, const ShortString& name) {
-    const std::string entry = " " + Quoted(name.bytes());
+    const std::string entry = " " + QuotedArgument(name.bytes());
     if (ToolCall.length() + args.length() + entry.size() > ShortString::MaxLength) return false;
     args += ShortString::fromCp850(entry);
     return true;

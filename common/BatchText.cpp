@@ -1,5 +1,7 @@
 #include "BatchText.h"
 
+#include "TextFile.h"
+
 #include <algorithm>
 
 bool HasControlCharacter(const ShortString& text) {
@@ -9,7 +11,41 @@ bool HasControlCharacter(const ShortString& text) {
     });
 }
 
+bool CarriesCommandSyntax(const ShortString& text, bool blankAllowed) {
+    constexpr std::string_view syntax = "<>|&\"%^";
+    return HasControlCharacter(text) ||
+           std::any_of(text.bytes().begin(), text.bytes().end(), [&](char ch) {
+               return (ch == ' ' && !blankAllowed) || syntax.find(ch) != std::string_view::npos;
+           });
+}
+
+std::string QuotedArgument(std::string_view bytes) {
+    std::string quoted = "\"";
+    for (char c : bytes) {
+        quoted += c;
+        if (c == '"') quoted += '"';
+    }
+    return quoted + '"';
+}
+
 bool ProgramDirFitsBatch(const ShortString& programDir, const ShortString& batchFileName) {
     const std::size_t startArgument = 3 + programDir.length() + batchFileName.length();
     return !HasControlCharacter(programDir) && startArgument <= ShortString::MaxLength;
+}
+
+bool WriteBatchFile(const ShortString& fileName, std::span<const ShortString> lines) {
+    LastIoError(); // an error left by an earlier operation is not this write's
+    TextFile file;
+    AssignFile(file, fileName);
+    CreateFile(file);
+    if (LastIoError() != 0) return false;
+    bool written = true;
+    for (const ShortString& line : lines) {
+        WriteText(file, line);
+        written = LastIoError() == 0 && written;
+        WriteLineEnd(file);
+        written = LastIoError() == 0 && written;
+    }
+    CloseFile(file);
+    return LastIoError() == 0 && written;
 }

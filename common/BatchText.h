@@ -3,9 +3,26 @@
 
 #include "ShortString.h"
 
+#include <span>
+#include <string>
+#include <string_view>
+
 // A control character (a line break above all) would begin a batch line of its own.
 bool HasControlCharacter(const ShortString& text);
+
+// Whether a value would make the command processor do more with its line than pass the value
+// on: redirection, pipes, chaining, quotes, variables, escapes, control characters and, where a
+// blank would split it into two arguments, blanks.
+bool CarriesCommandSyntax(const ShortString& text, bool blankAllowed);
+
+// The bytes as exactly one argument of a program call: in double quotes, each double quote
+// inside doubled, whatever they hold.
+std::string QuotedArgument(std::string_view bytes);
 
 // Whether the program directory stands whole in a batch file's CD line and in the start argument
 // "/K " + directory + batch file name (the longer of the two), and holds no control character.
 bool ProgramDirFitsBatch(const ShortString& programDir, const ShortString& batchFileName);
+
+// Creates (or empties) the file and writes each line followed by CR LF. True when every line
+// and the close went through: a half-written batch file must never run.
+bool WriteBatchFile(const ShortString& fileName, std::span<const ShortString> lines);

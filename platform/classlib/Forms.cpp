@@ -123,7 +123,15 @@ void TForm::Show() {
 }
 
 void TForm::SetupAndShow() {
-    Fire("OnSetupShow");
+    // A set-up that failed leaves the window without what it set up: the error is reported
+    // and the window is not shown; the next Show runs the set-up again.
+    QObject* sender = this;
+    void* argv[] = {nullptr, &sender};
+    const THandlerOutcome outcome = InvokeHandler(Handler(QStringLiteral("OnSetupShow")), argv);
+    if (outcome.kind == THandlerOutcome::Failed) {
+        if (AskCriticalError(outcome.message)) EndProgram(1);
+        return;
+    }
     if (Application && Application->HaltCode()) return;
     show();
     BringToFront();

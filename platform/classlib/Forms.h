@@ -42,7 +42,8 @@ public:
     bool FormRead() const { return formRead_; }
 
     // Shows the window; OnSetupShow fires first when the window is not open (the first time
-    // and after each close). An open window is only brought to the front.
+    // and after each close). An open window is only brought to the front. A set-up that raised
+    // gets the "Critical Error" box and the window stays closed.
     void Show();
     void BringToFront();
     // A secondary form's window closes and the form stays; the main form ends the message loop.

@@ -54,6 +54,7 @@ TComboBox::TComboBox(QWidget* parent)
     connect(combo_, &QComboBox::activated, this, [this](int index) {
         entry_->setText(combo_->itemText(index));
         entry_->selectAll();
+        FireIndex("OnItemSelect", index);
     });
     SetStyle(csDropDownList);
     SetBounds(0, 0, 100, 22);
@@ -123,6 +124,16 @@ void TComboBox::Pick(int index) {
     if (index < 0 || index >= combo_->count()) OutOfRange(index);
     combo_->setCurrentIndex(index);
     emit combo_->activated(index);
+}
+
+void TComboBox::Clear() {
+    const QSignalBlocker quiet(combo_);
+    combo_->clear();
+    entry_->clear();
+}
+
+THandlerKind TComboBox::EventKind(const QString& event) const {
+    return event == u"OnItemSelect" ? THandlerKind::Index : THandlerKind::None;
 }
 
 QWidget* TComboBox::widget() {

@@ -44,8 +44,12 @@ public:
 
     // Picks the item at index as a user does from the list.
     void Pick(int index);
+    // Empties the entry and the list.
+    void Clear();
 
     QWidget* widget() override;
+    // OnItemSelect(Sender, Index): the user picked an item; the entry already shows it.
+    THandlerKind EventKind(const QString& event) const override;
 
 protected:
     void CaptionChanged() override;

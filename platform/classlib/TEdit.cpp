@@ -12,6 +12,10 @@ ShortString TEdit::Text() const {
     return ShortString(edit_->text());
 }
 
+QString TEdit::ShownText() const {
+    return edit_->text();
+}
+
 void TEdit::SetText(const ShortString& text) {
     edit_->setText(text.toQString());
 }

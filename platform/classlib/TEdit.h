@@ -16,6 +16,8 @@ public:
 
     ShortString Text() const;
     void SetText(const ShortString& text);
+    // The text as the field shows it, also where code page 850 cannot hold it.
+    QString ShownText() const;
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
     TAlignment Alignment() const { return alignment_; }

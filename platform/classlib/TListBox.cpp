@@ -39,8 +39,11 @@ public:
     int Count() const override { return box_.list_->count(); }
     ShortString Get(int index) const override {
         if (index < 0 || index >= Count()) OutOfRange(index);
-        const QByteArray bytes = box_.list_->item(index)->data(kBytesRole).toByteArray();
-        return ShortString::fromCp850(std::string_view(bytes.constData(), bytes.size()));
+        const QListWidgetItem* item = box_.list_->item(index);
+        const QVariant bytes = item->data(kBytesRole);
+        if (!bytes.isValid()) return ShortString(item->text()); // filled by a derived list
+        const QByteArray cp850 = bytes.toByteArray();
+        return ShortString::fromCp850(std::string_view(cp850.constData(), cp850.size()));
     }
     void Add(const ShortString& text) override {
         auto* item = new QListWidgetItem(text.toQString());
@@ -145,6 +148,11 @@ void TListBox::SetItemTexts(const QStringList& texts) {
     items_->Clear();
     for (const QString& text : texts)
         items_->Add(ShortString(text));
+}
+
+void TListBox::ApplyColors(QPalette& palette) const {
+    TControl::ApplyColors(palette);
+    if (Color().isValid()) palette.setColor(QPalette::Base, Color());
 }
 
 QWidget* TListBox::widget() {

@@ -39,6 +39,12 @@ public:
     // OnClick(Sender) as well.
     THandlerKind EventKind(const QString& event) const override;
 
+protected:
+    // The colour is the entries' background.
+    void ApplyColors(QPalette& palette) const override;
+    // The list itself, for lists that fill it their own way.
+    QListWidget* ListWidget() const { return list_; }
+
 private:
     friend class TListBoxStrings;
     void SelectionChanged();

@@ -54,6 +54,11 @@ ShortString& ShortString::operator+=(const ShortString& other) {
     return *this;
 }
 
+bool HoldsAsShortString(const QString& text) {
+    const std::string cp850 = Utf8ToCp850(text.toStdString());
+    return cp850.size() <= ShortString::MaxLength && Cp850ToUtf8(cp850) == text.toStdString();
+}
+
 int Pos(const ShortString& needle, const ShortString& text) {
     if (needle.empty()) return 0;
     std::size_t at = text.bytes().find(needle.bytes());

@@ -40,6 +40,10 @@ private:
     std::string bytes_;
 };
 
+// Whether the text becomes a short string whole: every character held by code page 850 and at
+// most 255 bytes. A name that does not would silently become another name.
+bool HoldsAsShortString(const QString& text);
+
 // Position of the first occurrence of needle in text, counted from 1; 0 when it does not occur.
 int Pos(const ShortString& needle, const ShortString& text);
 // count characters from index (counted from 1); out-of-range parts are simply left out.

@@ -3,6 +3,7 @@
 #include "ProgramInfo.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -132,6 +133,15 @@ void DeleteFile(TextFile& file) {
     if (path.empty()) return record(ENOENT);
     if (int refused = refuseReadOnly(path, false)) return record(refused);
     if (::unlink(path.c_str()) != 0) record(errno);
+}
+
+void RenameFile(TextFile& file, const ShortString& newName) {
+    const std::string from = SystemPath(file.name);
+    const std::string to = SystemPath(newName);
+    if (from.empty() || to.empty()) return record(ENOENT);
+    if (int refused = refuseReadOnly(to, false)) return record(refused);
+    if (::rename(from.c_str(), to.c_str()) != 0) return record(errno);
+    file.name = newName;
 }
 
 void WriteText(TextFile& file, const ShortString& text) {

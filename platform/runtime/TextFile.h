@@ -21,7 +21,10 @@ void CreateFile(TextFile& file);                   // create or empty, open for 
 void OpenFile(TextFile& file, int recordSize = 1); // open existing, read and write
 std::int32_t OpenFileSize(TextFile& file);         // size in records of an open file
 void CloseFile(TextFile& file);
-void DeleteFile(TextFile& file);                         // delete the assigned, unopened file
+void DeleteFile(TextFile& file); // delete the assigned, unopened file
+// Gives the assigned, unopened file the new name at once, replacing a file of that name (a
+// reader of the replaced file goes on reading it whole). A read-only target is not replaced.
+void RenameFile(TextFile& file, const ShortString& newName);
 void WriteText(TextFile& file, const ShortString& text); // the bytes as they are
 void WriteLineEnd(TextFile& file);                       // CR LF
 ShortString ReadText(TextFile& file);                    // up to 255 bytes, stops before CR or LF

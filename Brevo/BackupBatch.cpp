@@ -1,0 +1,114 @@
+#include "BackupBatch.h"
+
+#include "BatchText.h"
+#include "CommandLine.h"
+#include "FileHelpers.h"
+#include "ProgramInfo.h"
+#include "Session.h"
+#include "TextFile.h"
+#include "Unit1.h"
+
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const ShortString BatchFileName = "$tmpbrv$.cmd";
+
+std::string RateLine(const ShortString& speed) {
+    if (speed == ShortString("115200")) return "SET PILOTRATE=H" + speed.bytes();
+    return "SET PILOTRATE=" + speed.bytes();
+}
+
+// The directory as pilot-xfer's last argument: as it stands when the command processor would
+// pass it on unchanged, otherwise quoted.
+std::string TargetArgument(const ShortString& target) {
+    if (CarriesCommandSyntax(target, false)) return QuotedArgument(target.bytes());
+    return target.bytes();
+}
+
+// The lines as bytes, measured before any cut.
+std::vector<std::string> LineBytes(const BackupBatchValues& v) {
+    std::vector<std::string> lines = {
+        "@ECHO OFF",
+        "REM  Automatic generated file by Brevo/2",
+        RateLine(v.speed),
+        "ECHO Transfer started by \"Brevo\"",
+        "ECHO You can stop the transfer by pressing CTRL+C or close Brevo !",
+        "ECHO Speed: " + v.speed.bytes() + "  Port: " + v.port.bytes(),
+        "ECHO.",
+        "ECHO                     !! PRESS *HOTSYNC* NOW !!   ",
+        "ECHO.",
+        "CD " + StripTrailingBackslash(v.programDir).bytes(),
+        "pilot-xfer.exe " + v.port.bytes() + " -" + v.option.bytes() + " " +
+            TargetArgument(v.target),
+    };
+    if (v.pause) {
+        lines.emplace_back("ECHO -Press any key for Exit-");
+        lines.emplace_back("PAUSE >nul");
+    }
+    lines.emplace_back("EXIT");
+    return lines;
+}
+
+std::optional<BackupBatchResult> Refusal(const BackupBatchValues& v) {
+    if (!ProgramDirFitsBatch(v.programDir, BatchFileName))
+        return BackupBatchResult::ProgramDirUnusable;
+    if (CarriesCommandSyntax(v.port, false) || CarriesCommandSyntax(v.speed, true))
+        return BackupBatchResult::SettingsUnusable;
+    if (HasControlCharacter(v.target)) return BackupBatchResult::TargetUnusable;
+    return std::nullopt;
+}
+
+// Written under a name of its own, then renamed over the batch file in one step.
+bool ReplaceBatchFile(const ShortString& batchFile, const std::vector<ShortString>& lines) {
+    const ShortString partFile =
+        ProgramDir + ShortString("$brv" + std::to_string(::getpid()) + ".tmp");
+    TextFile part;
+    AssignFile(part, partFile);
+    if (!WriteBatchFile(partFile, lines)) {
+        DeleteFile(part);
+        LastIoError();
+        return false;
+    }
+    RenameFile(part, batchFile);
+    if (LastIoError() == 0) return true;
+    DeleteFile(part);
+    LastIoError();
+    return false;
+}
+
+} // namespace
+
+std::optional<std::vector<ShortString>> BackupBatchLines(const BackupBatchValues& values,
+                                                         BackupBatchResult* refusal) {
+    std::optional<BackupBatchResult> refused = Refusal(values);
+    std::vector<ShortString> lines;
+    if (!refused)
+        for (const std::string& line : LineBytes(values)) {
+            if (line.size() > ShortString::MaxLength) {
+                refused = BackupBatchResult::LineTooLong;
+                break;
+            }
+            lines.push_back(ShortString::fromCp850(line));
+        }
+    if (refused) {
+        if (refusal) *refusal = *refused;
+        return std::nullopt;
+    }
+    return lines;
+}
+
+BackupBatchResult RunBackupBatch() {
+    const BackupBatchValues values{ProgramDir,   PortSetting,    SpeedSetting,
+                                   PauseSetting, TransferOption, TransferTarget};
+    BackupBatchResult refusal = BackupBatchResult::Started;
+    const auto lines = BackupBatchLines(values, &refusal);
+    if (!lines) return refusal;
+    const ShortString batchFile = ProgramDir + BatchFileName;
+    if (!ReplaceBatchFile(batchFile, *lines)) return BackupBatchResult::NotWritten;
+    SessionStartFlag = true;
+    AsyncStartFlag = true;
+    RunProgram(EnvironmentValue("COMSPEC"), ShortString("/K ") + batchFile);
+    return BackupBatchResult::Started;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The backup batch file "$tmpbrv$.cmd": 12 or 14 lines that set the transfer rate, tell the user
+// to press HotSync, change into the program directory and run pilot-xfer on the configured
+// port with the transfer's option and the profile directory; started through the command
+// processor named by COMSPEC in a session of its own, without waiting for it.
+//
+// The file is written under a name of its own first and then renamed over "$tmpbrv$.cmd", so a
+// session that is still reading an earlier transfer's file reads that file whole. The part
+// file's name carries the process id (from the system: the one reason this unit reaches past
+// the run-time), so that two Brevos in one program directory never write into the same one.
+
+#include "ShortString.h"
+
+#include <optional>
+#include <vector>
+
+// What RunBackupBatch read: the globals of the main window.
+struct BackupBatchValues {
+    ShortString programDir; // with its trailing backslash
+    ShortString port;
+    ShortString speed;
+    bool pause = true;
+    ShortString option; // "b", "u", "s" or "r"
+    ShortString target; // the profile's backup directory
+};
+
+enum class BackupBatchResult {
+    Started,            // the file was written whole and its session started
+    ProgramDirUnusable, // the program directory does not fit the lines or holds a control char
+    SettingsUnusable,   // port or speed would change what their lines do
+    TargetUnusable,     // the profile directory holds a control character
+    LineTooLong,        // a line would pass 255 characters and be cut
+    NotWritten,         // the file could not be written whole: nothing started
+};
+
+// The lines for these values, each as it is written; nothing when the values are refused (see
+// BackupBatchResult). A profile directory with blanks or command characters is written in
+// double quotes (a quote inside doubled), so that it reaches pilot-xfer as one argument; any
+// other directory stands as it is.
+std::optional<std::vector<ShortString>> BackupBatchLines(const BackupBatchValues& values,
+                                                         BackupBatchResult* refusal = nullptr);
+
+// Writes ProgramDir + "$tmpbrv$.cmd" from the globals and starts it through COMSPEC, returning
+// at once. Nothing is started unless the result is Started.
+BackupBatchResult RunBackupBatch();

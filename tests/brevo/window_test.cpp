@@ -1,0 +1,658 @@
+// Brevo's windows, built from their form data and driven as a user drives them: the set-up from
+// the settings file, picking a profile, View, Delete, Close Brevo, the four transfer buttons,
+// the add-profile window (its beeps, Create, the cancel button, a close by the frame, a set-up
+// that cannot open the settings file) and the view-profile window's two lists.
+
+#include "BackupBatch.h"
+#include "Beep.h"
+#include "CommandLine.h"
+#include "Halt.h"
+#include "IniFiles.h"
+#include "ProgramInfo.h"
+#include "Strings.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A stand-in command processor: counts its runs and keeps a copy of the batch file it was handed.
+const char* StandIn = R"(#!/bin/sh
+echo run >> "$0.runs"
+f=$(printf '%s' "${1#/K }" | tr '\\' '/')
+cp "$f" "$0.seen"
+)";
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+void Click(TControl* control) {
+    QTest::mouseClick(control->widget(), Qt::LeftButton, {}, control->widget()->rect().center());
+}
+
+void Type(TEdit* field, const QString& text) {
+    field->widget()->setFocus();
+    QTest::keyClicks(field->widget(), text);
+}
+
+QString Status() {
+    return Form1->Status->SimpleText().toQString();
+}
+
+QStringList Items(TStrings& list) {
+    QStringList items;
+    for (int i = 0; i < list.Count(); ++i)
+        items << list[i].toQString();
+    return items;
+}
+
+// Picks the item at index from the chooser's open list, as a pointer does.
+void PickProfile(int index) {
+    auto* combo = static_cast<QComboBox*>(Form1->BackUpProfile->widget());
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(index, 0)).center());
+    QTRY_VERIFY(!view->isVisible());
+}
+
+// An earlier run that ended asked Qt's event loops to quit; a new run starts without it.
+void ForgetQuitRequest() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+using Beeps = QList<QPair<unsigned, unsigned>>;
+
+} // namespace
+
+class BrevoWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TApplication> app;
+    QTemporaryDir files;
+    QString programDir;
+    QStringList errorBoxes;
+    QStringList expectedBoxes; // boxes a test provokes on purpose (prefix of title: text)
+    Beeps beeps;
+
+    QString IniPath() const { return programDir + "/VNDL.INI"; }
+    QString Processor() const { return files.filePath("processor.sh"); }
+    int Runs() const { return ReadAll(Processor() + ".runs").count("run"); }
+    QByteArray Seen() {
+        QTRY_VERIFY(QFile::exists(Processor() + ".seen"));
+        return ReadAll(Processor() + ".seen");
+    }
+
+    // Writes the settings file before the start, as VNDL-SETUP and earlier runs left it.
+    void Store(const QList<QStringList>& entries) {
+        TIniFile ini(ShortString(IniPath()));
+        for (const QStringList& e : entries)
+            ini.WriteString(ShortString(e[0]), ShortString(e[1]), ShortString(e[2]));
+    }
+    ShortString Stored(const char* section, const QString& key) {
+        TIniFile ini(ShortString(IniPath()));
+        return ini.ReadString(section, ShortString(key), "<none>");
+    }
+
+    void StartBrevo() {
+        app = std::make_unique<TApplication>();
+        app->SetErrorBoxHook([this](const QString& title, const QString& text) {
+            errorBoxes << title + ": " + text;
+            return false;
+        });
+        char name[] = "brevo";
+        char* argv[] = {name};
+        InitProgramArguments(1, argv);
+        app->CreateForm(Form1);
+        app->CreateForm(Form2);
+        app->CreateForm(Form3);
+        app->Start();
+        QVERIFY(Form1 && Form2 && Form3);
+        QVERIFY(Form1->isVisible());
+    }
+
+    void StartWithProfiles() {
+        Store({{"BackUpProfile", "Daily", files.filePath("daily")},
+               {"BackUpProfile", "Weekly", files.filePath("weekly")},
+               {"General", "COMPORT", "COM2"},
+               {"General", "COMSPEED", "115200"},
+               {"BackUp", "PauseAfterTransfer", "0"}});
+        StartBrevo();
+    }
+
+private slots:
+    void initTestCase() {
+        SetHaltHook([](int code) { throw ProgramHalt{code}; });
+        SetBeepObserver([this](unsigned hz, unsigned ms) { beeps.append({hz, ms}); });
+        programDir = QCoreApplication::applicationDirPath();
+        WriteAll(Processor(), StandIn);
+        QFile::setPermissions(Processor(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("COMSPEC", Processor().toUtf8());
+        for (const char* dir : {"daily", "weekly"})
+            QDir(files.path()).mkdir(dir);
+    }
+
+    void init() {
+        ForgetQuitRequest();
+        errorBoxes.clear();
+        expectedBoxes.clear();
+        beeps.clear();
+        QDir(programDir).remove("VNDL.INI");
+        QDir(programDir).rmdir("VNDL.INI");
+        QFile::remove(programDir + "/$tmpbrv$.cmd");
+        for (const char* suffix : {".runs", ".seen"})
+            QFile::remove(Processor() + suffix);
+        TransferOption = "";
+        TransferTarget = "";
+    }
+
+    void cleanup() {
+        app.reset();
+        QCOMPARE(errorBoxes.size(), expectedBoxes.size());
+        for (int i = 0; i < errorBoxes.size(); ++i)
+            QVERIFY2(errorBoxes[i].startsWith(expectedBoxes[i]), qPrintable(errorBoxes[i]));
+    }
+
+    // ---- the windows as stored -------------------------------------------------------------
+
+    void windowsFromTheirData() {
+        StartBrevo();
+        QCOMPARE(Form1->Caption(), ShortString("Brevo"));
+        QCOMPARE(Form1->ClientRect().size(), QSize(642, 260));
+        QVERIFY(!(Form1->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(Form1->RadioButton1->Checked());
+        QVERIFY(!Form1->RadioButton2->Enabled() && !Form1->RadioButton3->Enabled());
+        QVERIFY(!Form1->RestoreFList->Enabled() && !Form1->BitBtn10->Enabled());
+        QVERIFY(Form1->RestoreFList->MultiSelect());
+        QCOMPARE(Form1->RestoreFList->Items().Count(), 0);
+        QCOMPARE(Form1->BackUpProfile->widget()->palette().color(QPalette::Text),
+                 QColor(255, 0, 0));
+        QVERIFY(Form1->Status->SimplePanel() && !Form1->Status->SizeGrip());
+        QVERIFY(Status().startsWith("VNDL, Brevo/2, v.1.0, "));
+        QCOMPARE(Form2->Caption(), ShortString("Add new Backup Profile"));
+        QCOMPARE(Form2->ClientRect().size(), QSize(370, 151));
+        QCOMPARE(Form2->BitBtn3->Caption(), ShortString("Shit, Close !"));
+        QCOMPARE(Form2->ChangeDirDialog1->Caption(), ShortString("Change BackUp-Dir"));
+        QCOMPARE(Form3->Caption(), ShortString("View Profile"));
+        QCOMPARE(Form3->ClientRect().size(), QSize(272, 329));
+        QVERIFY(!Form3->BitBtn2->Visible() && !Form3->BitBtn2->Enabled());
+        QCOMPARE(Form3->PrcList->Mask(), ShortString("*.prc"));
+        QCOMPARE(Form3->PdbList->widget()->palette().color(QPalette::Base), QColor(255, 255, 0));
+    }
+
+    // ---- set-up ----------------------------------------------------------------------------
+
+    void setUp_data() {
+        QTest::addColumn<QList<QStringList>>("stored");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("pause");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("speed");
+        QTest::newRow("no settings file")
+            << QList<QStringList>{} << QStringList{} << "" << true << ""
+            << "";
+        QTest::newRow("profiles and settings")
+            << QList<QStringList>{{"BackUpProfile", "Weekly", "/w"},
+                                  {"BackUpProfile", "Daily", "/d"},
+                                  {"BackUp", "DefaultProfile", "Daily"},
+                                  {"BackUp", "PauseAfterTransfer", "0"},
+                                  {"General", "COMPORT", "COM3"},
+                                  {"General", "COMSPEED", "9600"}}
+            << QStringList{"Weekly", "Daily"} << "Daily" << false << "COM3"
+            << "9600";
+        QTest::newRow("a stored default that names no profile")
+            << QList<QStringList>{{"BackUpProfile", "Daily", "/d"},
+                                  {"BackUp", "DefaultProfile", "Gone"}}
+            << QStringList{"Daily"} << "Gone" << true << ""
+            << "";
+    }
+    void setUp() {
+        QFETCH(QList<QStringList>, stored);
+        QFETCH(QStringList, items);
+        QFETCH(QString, chosen);
+        QFETCH(bool, pause);
+        QFETCH(QString, port);
+        QFETCH(QString, speed);
+        if (!stored.isEmpty()) Store(stored);
+        StartBrevo();
+        QCOMPARE(Items(Form1->BackUpProfile->Items()), items);
+        QCOMPARE(Form1->BackUpProfile->SelText().toQString(), chosen);
+        QCOMPARE(PauseSetting, pause);
+        QCOMPARE(PortSetting.toQString(), port);
+        QCOMPARE(SpeedSetting.toQString(), speed);
+    }
+
+    void aSettingsFileThatCannotBeOpenedEndsTheStart() {
+        QDir(programDir).mkdir("VNDL.INI");
+        app = std::make_unique<TApplication>();
+        app->SetErrorBoxHook([this](const QString& title, const QString& text) {
+            errorBoxes << title + ": " + text;
+            return false;
+        });
+        app->CreateForm(Form1);
+        app->CreateForm(Form2);
+        app->CreateForm(Form3);
+        app->Start();
+        expectedBoxes = {"Critical Error: Cannot open ini-file."};
+        QCOMPARE(app->HaltCode(), std::optional<int>(1));
+        QVERIFY(!Form1->isVisible());
+    }
+
+    // ---- picking, View, Delete, Close Brevo ------------------------------------------------
+
+    void pickingAProfile() {
+        StartWithProfiles();
+        PickProfile(1);
+        QCOMPARE(Form1->BackUpProfile->SelText(), ShortString("Weekly"));
+        QCOMPARE(Status(), QString(" Profile \"Weekly\" selected."));
+    }
+
+    void viewWithNothingChosen() {
+        StartWithProfiles();
+        const QString before = Status();
+        Click(Form1->BitBtn7);
+        QCOMPARE(Status(), QString(" Select Profile for viewing !"));
+        QVERIFY(!Form3->isVisible());
+        Q_UNUSED(before);
+    }
+
+    void viewListsTheProfileAndASecondViewKeepsIt() {
+        for (const char* name : {"Memo.prc", "Notes.PDB", "Memo.pdb", "ADDR.PRC"})
+            WriteAll(files.filePath(QString("daily/") + name), "x");
+        QDir(files.filePath("daily")).mkdir("OLD");
+        QDir(files.filePath("daily")).mkdir("old.pdb");
+        WriteAll(files.filePath("weekly/Week.prc"), "x");
+        StartWithProfiles();
+        PickProfile(0);
+        Click(Form1->BitBtn7);
+        QVERIFY(Form3->isVisible());
+        QCOMPARE(Status(), QString(" Profile \"Daily\" selected.")); // View leaves it
+        QCOMPARE(Form3->PrcList->FileNames(), (QStringList{"ADDR.PRC", "Memo.prc"}));
+        QCOMPARE(Form3->PdbList->FileNames(), (QStringList{"Memo.pdb", "Notes.PDB"}));
+
+        // A file written meanwhile and another profile's View: the open window stays as it was.
+        WriteAll(files.filePath("daily/New.prc"), "x");
+        PickProfile(1);
+        Click(Form1->BitBtn7);
+        QCOMPARE(ViewDir.toQString(), files.filePath("weekly"));
+        QCOMPARE(Form3->PrcList->FileNames(), (QStringList{"ADDR.PRC", "Memo.prc"}));
+
+        Click(Form3->BitBtn1); // Close
+        QVERIFY(!Form3->isVisible());
+        Click(Form1->BitBtn7);
+        QCOMPARE(Form3->PrcList->FileNames(), QStringList{"Week.prc"});
+        QCOMPARE(Form3->PdbList->FileNames(), QStringList{});
+    }
+
+    void viewOfAProfileWithoutDirectoryShowsTheCurrentDirectory() {
+        Store({{"BackUp", "DefaultProfile", "Gone"}});
+        const QString here = QDir::currentPath();
+        QDir::setCurrent(files.filePath("weekly"));
+        WriteAll(files.filePath("weekly/Here.prc"), "x");
+        StartBrevo();
+        Click(Form1->BitBtn7);
+        QDir::setCurrent(here);
+        QCOMPARE(ViewDir, ShortString());
+        QCOMPARE(Form3->PrcList->FileNames(), QStringList{"Here.prc"});
+        QFile::remove(files.filePath("weekly/Here.prc"));
+    }
+
+    void deleteWithNothingChosen() {
+        StartWithProfiles();
+        Click(Form1->ProfileDeleteButton);
+        QCOMPARE(Status(), QString(" Select Profile for delete !"));
+        QCOMPARE(Items(Form1->BackUpProfile->Items()), (QStringList{"Daily", "Weekly"}));
+    }
+
+    void deleteRemovesTheProfileAndLeavesNothingChosen() {
+        StartWithProfiles();
+        PickProfile(0);
+        Click(Form1->ProfileDeleteButton);
+        QCOMPARE(Status(), QString(" Profile \"Daily\" deleted."));
+        QCOMPARE(Items(Form1->BackUpProfile->Items()), QStringList{"Weekly"});
+        QCOMPARE(Form1->BackUpProfile->SelText(), ShortString());
+        QCOMPARE(Stored("BackUpProfile", "Daily"), ShortString("<none>"));
+        QVERIFY(QDir(files.filePath("daily")).exists()); // the backup itself stays
+        // Nothing chosen now: the transfer buttons say so.
+        Click(Form1->CompleteButton);
+        QCOMPARE(Status(), QString(" Select Profile for complete backup !"));
+        PickProfile(0);
+        Click(Form1->ProfileDeleteButton);
+        QCOMPARE(Form1->BackUpProfile->Items().Count(), 0);
+    }
+
+    void closeBrevoStoresTheChosenName_data() {
+        QTest::addColumn<int>("pick"); // -1: nothing chosen
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a profile") << 1 << "Weekly";
+        QTest::newRow("nothing chosen") << -1 << "";
+    }
+    void closeBrevoStoresTheChosenName() {
+        QFETCH(int, pick);
+        QFETCH(QString, stored);
+        StartWithProfiles();
+        if (pick >= 0) PickProfile(pick);
+        Click(Form1->BitBtn1);
+        QCOMPARE(app->HaltCode(), std::optional<int>(0));
+        QCOMPARE(Stored("BackUp", "DefaultProfile").toQString(), stored);
+        // The next start shows it chosen.
+        app.reset();
+        ForgetQuitRequest();
+        StartBrevo();
+        QCOMPARE(Form1->BackUpProfile->SelText().toQString(), stored);
+    }
+
+    void closingByTheFrameStoresNothing() {
+        StartWithProfiles();
+        PickProfile(1);
+        Form1->close();
+        QVERIFY(app->Terminated());
+        QCOMPARE(app->HaltCode(), std::nullopt);
+        QCOMPARE(Stored("BackUp", "DefaultProfile"), ShortString("<none>"));
+    }
+
+    void restoreAllChangesNothingVisible() {
+        StartWithProfiles();
+        Click(Form1->RadioButton1);
+        QVERIFY(Form1->RadioButton1->Checked());
+        QVERIFY(!Form1->RestoreFList->Enabled());
+        QCOMPARE(Form1->RestoreFList->Items().Count(), 0);
+        Click(Form1->RadioButton3); // disabled: nothing happens
+        QVERIFY(!Form1->RestoreFList->Enabled());
+    }
+
+    // ---- the transfer buttons --------------------------------------------------------------
+
+    void transferButtons_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("nothingChosen");
+        QTest::addColumn<QString>("starting");
+        QTest::newRow("Complete") << "CompleteButton"
+                                  << "b"
+                                  << " Select Profile for complete backup !"
+                                  << " Starting complete backup to ";
+        QTest::newRow("Update") << "UpdateButton"
+                                << "u"
+                                << " Select Profile for backup update !"
+                                << " Starting backup update to ";
+        QTest::newRow("Syncronize") << "SyncButton"
+                                    << "s"
+                                    << " Select Profile for backup sync. !"
+                                    << " Starting backup sync to ";
+        QTest::newRow("Restore") << "RestoreButton"
+                                 << "r"
+                                 << " Select Profile to restore backup !"
+                                 << " Starting backup restore from ";
+    }
+    void transferButtons() {
+        QFETCH(QString, button);
+        QFETCH(QString, option);
+        QFETCH(QString, nothingChosen);
+        QFETCH(QString, starting);
+        StartWithProfiles();
+        auto* pressed = Form1->findChild<TBitBtn*>(button);
+        Click(pressed);
+        QCOMPARE(Status(), nothingChosen);
+        QCOMPARE(TransferOption, ShortString());
+        QTest::qWait(100);
+        QCOMPARE(Runs(), 0);
+
+        PickProfile(1);
+        Click(pressed);
+        const QString weekly = files.filePath("weekly");
+        QCOMPARE(Status(), starting + "\"" + weekly + "\".");
+        QCOMPARE(TransferOption.toQString(), option);
+        QCOMPARE(TransferTarget.toQString(), weekly);
+        const QByteArray batch = Seen();
+        QVERIFY2(batch.contains("SET PILOTRATE=H115200\r\n"), batch.constData());
+        QVERIFY2(batch.contains("pilot-xfer.exe COM2 -" + option.toUtf8() + " " + weekly.toUtf8() +
+                                "\r\nEXIT\r\n"),
+                 batch.constData());
+    }
+
+    void aSecondPressStartsASecondSession() {
+        StartWithProfiles();
+        PickProfile(0);
+        Click(Form1->CompleteButton);
+        Click(Form1->UpdateButton);
+        QTRY_COMPARE(Runs(), 2);
+        QVERIFY(ReadAll(programDir + "/$tmpbrv$.cmd").contains(" -u "));
+    }
+
+    void aProfileGoneStartsWithAnEmptyDirectory() {
+        Store({{"BackUp", "DefaultProfile", "Gone"}, {"General", "COMPORT", "COM1"}});
+        StartBrevo();
+        Click(Form1->SyncButton);
+        QCOMPARE(Status(), QString(" Starting backup sync to \"\"."));
+        QVERIFY(Seen().contains("pilot-xfer.exe COM1 -s \r\n"));
+    }
+
+    void refusedTransfersSayWhyAndStartNothing_data() {
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("control character")
+            << "/x/a\tb"
+            << " The profile directory holds a control character, nothing started.";
+        QTest::newRow("too long for the line")
+            << "/" + QString(240, 'd')
+            << " The profile directory is too long for the pilot-xfer line, nothing started.";
+        QTest::newRow("batch file cannot be written")
+            << "<unwritable>"
+            << " The batch file could not be written, nothing started.";
+    }
+    void refusedTransfersSayWhyAndStartNothing() {
+        QFETCH(QString, directory);
+        QFETCH(QString, status);
+        if (directory == "<unwritable>") {
+            QDir(programDir).mkdir("$tmpbrv$.cmd");
+            directory = "/x";
+        }
+        Store({{"BackUpProfile", "P", directory}, {"BackUp", "DefaultProfile", "P"}});
+        StartBrevo();
+        Click(Form1->CompleteButton);
+        QCOMPARE(Status(), status);
+        QTest::qWait(100);
+        QCOMPARE(Runs(), 0);
+        QDir(programDir).rmdir("$tmpbrv$.cmd");
+    }
+
+    void aLongDirectoryCutsOnlyTheStatusText() {
+        const QString directory = "/" + QString(220, 'd');
+        Store({{"BackUpProfile", "P", directory}, {"BackUp", "DefaultProfile", "P"}});
+        StartBrevo();
+        Click(Form1->CompleteButton);
+        QCOMPARE(Status(), (" Starting complete backup to \"" + directory + "\".").left(255));
+        QCOMPARE(TransferTarget.toQString(), directory);
+        QTRY_COMPARE(Runs(), 1);
+    }
+
+    // ---- the add-profile window ------------------------------------------------------------
+
+    void createRefusesAnEmptyField_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("no name") << ""
+                                 << "/save";
+        QTest::newRow("no path") << "Daily"
+                                 << "";
+        QTest::newRow("neither") << ""
+                                 << "";
+    }
+    void createRefusesAnEmptyField() {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        StartWithProfiles();
+        Click(Form1->BitBtn6);
+        QVERIFY(Form2->isVisible());
+        Type(Form2->NewProfileName, name);
+        Type(Form2->NewProfilePath, path);
+        const QString status = Status();
+        Click(Form2->BitBtn2);
+        QCOMPARE(beeps, (Beeps{{400, 50}, {200, 50}}));
+        QVERIFY(Form2->isVisible());
+        QCOMPARE(Status(), status);
+        QCOMPARE(Form1->BackUpProfile->Items().Count(), 2);
+        QCOMPARE(Form2->NewProfilePath->Text().toQString(), path);
+    }
+
+    void createStoresSelectsAndCloses_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("a new profile") << "Monthly" << QStringList{"Daily", "Weekly", "Monthly"};
+        QTest::newRow("a name already there") << "Daily" << QStringList{"Daily", "Weekly", "Daily"};
+        QTest::newRow("blanks only") << "  " << QStringList{"Daily", "Weekly", "  "};
+    }
+    void createStoresSelectsAndCloses() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, items);
+        StartWithProfiles();
+        Click(Form1->BitBtn6);
+        Type(Form2->NewProfileName, name);
+        Type(Form2->NewProfilePath, "D:\\SAVE\\DAILY");
+        Click(Form2->BitBtn2);
+        QCOMPARE(beeps, (Beeps{{600, 100}, {1000, 150}}));
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(!Form2->HasSettingsFile());
+        QCOMPARE(Stored("BackUpProfile", name), ShortString("D:\\SAVE\\DAILY"));
+        QCOMPARE(Items(Form1->BackUpProfile->Items()), items);
+        QCOMPARE(Form1->BackUpProfile->SelText().toQString(), name);
+        QCOMPARE(Status(), " Profile \"" + name + "\" created and selected.");
+        // The main window acts on the new profile at once, through its own settings object.
+        Click(Form1->BitBtn7);
+        QCOMPARE(ViewDir, ShortString("D:\\SAVE\\DAILY"));
+        // Shown again, the window starts empty.
+        Click(Form1->BitBtn6);
+        QCOMPARE(Form2->NewProfileName->Text(), ShortString());
+        QCOMPARE(Form2->NewProfilePath->Text(), ShortString());
+    }
+
+    void createRefusesWhatWouldBeStoredAsAnotherName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("euro sign in the name") << QStringLiteral("€uro") << "/save";
+        QTest::newRow("euro sign in the path") << "Daily" << QStringLiteral("/€");
+        QTest::newRow("path cut when read back") << "Daily"
+                                                 << "/" + QString(254, 'p');
+    }
+    void createRefusesWhatWouldBeStoredAsAnotherName() {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        StartWithProfiles();
+        Click(Form1->BitBtn6);
+        Type(Form2->NewProfileName, name);
+        Type(Form2->NewProfilePath, path);
+        Click(Form2->BitBtn2);
+        QCOMPARE(beeps, (Beeps{{400, 50}, {200, 50}}));
+        QVERIFY(Form2->isVisible());
+        QVERIFY(Status().startsWith(" Profile not created: "));
+        QCOMPARE(Form1->BackUpProfile->Items().Count(), 2);
+    }
+
+    void cancelAndFrameCloseStoreNothing_data() {
+        QTest::addColumn<bool>("byFrame");
+        QTest::newRow("cancel button") << false;
+        QTest::newRow("frame") << true;
+    }
+    void cancelAndFrameCloseStoreNothing() {
+        QFETCH(bool, byFrame);
+        StartWithProfiles();
+        const QString status = Status();
+        Click(Form1->BitBtn6);
+        QVERIFY(Form2->HasSettingsFile());
+        Type(Form2->NewProfileName, "Monthly");
+        Type(Form2->NewProfilePath, "/m");
+        // Create pressed again while the window is open keeps what was typed.
+        Click(Form1->BitBtn6);
+        QCOMPARE(Form2->NewProfileName->Text(), ShortString("Monthly"));
+        if (byFrame)
+            Form2->close();
+        else
+            Click(Form2->BitBtn3);
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(!Form2->HasSettingsFile());
+        QVERIFY(beeps.isEmpty());
+        QCOMPARE(Status(), status);
+        QCOMPARE(Stored("BackUpProfile", "Monthly"), ShortString("<none>"));
+        QCOMPARE(Form1->BackUpProfile->Items().Count(), 2);
+        Click(Form1->BitBtn6);
+        QCOMPARE(Form2->NewProfileName->Text(), ShortString());
+    }
+
+    void anAddWindowWithoutSettingsFileIsNotShown() {
+        StartWithProfiles();
+        // The file is replaced by something that cannot be opened; the main window keeps its own.
+        QFile::remove(IniPath());
+        QDir(programDir).mkdir("VNDL.INI");
+        Click(Form1->BitBtn6);
+        expectedBoxes = {"Critical Error: Cannot open ini-file."};
+        QCOMPARE(errorBoxes.size(), 1);
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(!Form2->HasSettingsFile());
+        QVERIFY(!app->HaltCode());
+        // Create, cancel and a close have no settings object to act on, and do no harm.
+        Click(Form2->BitBtn2);
+        Click(Form2->BitBtn3);
+        Form2->close();
+        QVERIFY(!Form2->HasSettingsFile());
+        // Once the file can be opened again, the window comes up as usual.
+        QDir(programDir).rmdir("VNDL.INI");
+        Click(Form1->BitBtn6);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(Form2->HasSettingsFile());
+    }
+
+    void selectPathTakesTheConfirmedDirectory() {
+        StartWithProfiles();
+        Click(Form1->BitBtn6);
+        Type(Form2->NewProfilePath, "/typed");
+        // Cancelled: the field keeps its text.
+        QTimer::singleShot(0, [] {
+            QWidget* modal = nullptr;
+            QTRY_VERIFY((modal = QApplication::activeModalWidget()) != nullptr);
+            static_cast<QDialog*>(modal)->reject();
+        });
+        Click(Form2->BitBtn1);
+        QCOMPARE(Form2->NewProfilePath->Text(), ShortString("/typed"));
+        // Confirmed: the field holds the directory.
+        const QString chosen = files.filePath("weekly");
+        QString okName;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = nullptr;
+            QTRY_VERIFY((modal = QApplication::activeModalWidget()) != nullptr);
+            auto* dialog = static_cast<QFileDialog*>(modal);
+            okName = dialog->labelText(QFileDialog::Accept);
+            dialog->selectFile(chosen);
+            dialog->accept();
+        });
+        Click(Form2->BitBtn1);
+        QCOMPARE(okName, QString("Select"));
+        QCOMPARE(Form2->NewProfilePath->Text().toQString(), chosen);
+    }
+};
+
+QTEST_MAIN(BrevoWindowTest)
+#include "window_test.moc"
