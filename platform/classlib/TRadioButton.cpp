@@ -5,8 +5,9 @@
 namespace {
 
 // Each radio button sits in a control of its own, so Qt's own exclusivity (among the buttons of
-// one widget) does not reach its neighbours: the control keeps them exclusive. A click on a
-// checked button leaves it checked, and the whole control is its hit area.
+// one widget) does not reach its neighbours: the control keeps them exclusive. Qt's flag stays
+// on all the same: it keeps a checked button checked when clicked, and tells screen readers that
+// this is a radio button. The whole control is the hit area.
 class TUserRadioButton : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
@@ -29,7 +30,6 @@ private:
 TRadioButton::TRadioButton(QWidget* parent)
     : TControl(parent), button_(new TUserRadioButton(this)) {
     FillWith(button_);
-    button_->setAutoExclusive(false);
     // A click (mouse, keyboard or a screen reader's press) checks the button, then OnClick.
     connect(button_, &QRadioButton::clicked, this, [this] {
         UncheckSiblings();
@@ -52,7 +52,9 @@ bool TRadioButton::Checked() const {
 
 void TRadioButton::SetChecked(bool checked) {
     ++quiet_;
+    button_->setAutoExclusive(false); // an exclusive button cannot be unchecked otherwise
     button_->setChecked(checked);
+    button_->setAutoExclusive(true);
     --quiet_;
     if (checked) UncheckSiblings();
 }

@@ -146,14 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "b",
                        true)},
         LinesCase{"a directory that fills the line to 255",
-                  Changed([](auto& v) { v.target = std::string(232, 'd'); }),
+                  Changed([](auto& v) { v.target = ShortString(std::string(232, 'd')); }),
                   Text("SET PILOTRATE=57600", "COM2", "57600", "CD D:\\PALM",
                        "pilot-xfer.exe COM2 -u " + std::string(232, 'd'), true)},
         LinesCase{"a directory that would cut the line",
-                  Changed([](auto& v) { v.target = std::string(233, 'd'); }), "",
+                  Changed([](auto& v) { v.target = ShortString(std::string(233, 'd')); }), "",
                   BackupBatchResult::LineTooLong},
         LinesCase{"quotes that would cut the line",
-                  Changed([](auto& v) { v.target = std::string(230, 'd') + " "; }), "",
+                  Changed([](auto& v) { v.target = ShortString(std::string(230, 'd') + " "); }), "",
                   BackupBatchResult::LineTooLong},
         LinesCase{"a line break in the directory",
                   Changed([](auto& v) { v.target = "/x/a\r\nDEL b"; }), "",
@@ -167,9 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"a line break in the program directory",
                   Changed([](auto& v) { v.programDir = "/x/a\nb\\"; }), "",
                   BackupBatchResult::ProgramDirUnusable},
-        LinesCase{"a program directory too long for the start",
-                  Changed([](auto& v) { v.programDir = std::string(240, 'p') + "\\"; }), "",
-                  BackupBatchResult::ProgramDirUnusable}));
+        LinesCase{"a program directory too long for the start", Changed([](auto& v) {
+                      v.programDir = ShortString(std::string(240, 'p') + "\\");
+                  }),
+                  "", BackupBatchResult::ProgramDirUnusable}));
 
 // ---- the file as written and started -----------------------------------------------------
 
@@ -232,7 +233,7 @@ TEST_F(RunBackupBatchTest, WritesTheFileAndStartsItWithoutWaiting) {
 }
 
 TEST_F(RunBackupBatchTest, ASecondCallLeavesOnlyItsOwnLines) {
-    TransferTarget = std::string(150, 'l');
+    TransferTarget = ShortString(std::string(150, 'l'));
     ASSERT_EQ(RunBackupBatch(), BackupBatchResult::Started);
     TransferOption = "s";
     TransferTarget = "/s";
@@ -279,7 +280,9 @@ TEST_P(UnwritableBatchTest, IsNeverStartedAndLeavesTheEarlierFile) {
     TransferOption = "b";
     EXPECT_EQ(RunBackupBatch(), BackupBatchResult::NotWritten);
     EXPECT_FALSE(StandInRan());
-    if (GetParam().earlierFileKept) EXPECT_EQ(ReadBytes(Batch()), earlier);
+    if (GetParam().earlierFileKept) {
+        EXPECT_EQ(ReadBytes(Batch()), earlier);
+    }
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().find("$brv"), std::string::npos);
 }

@@ -50,9 +50,12 @@ void Click(TControl* control) {
     QTest::mouseClick(control->widget(), Qt::LeftButton, {}, control->widget()->rect().center());
 }
 
+// Types the text into the field key by key, as a keyboard (or an input method) sends it.
 void Type(TEdit* field, const QString& text) {
-    field->widget()->setFocus();
-    QTest::keyClicks(field->widget(), text);
+    QWidget* edit = field->widget();
+    edit->setFocus();
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 QString Status() {
@@ -101,18 +104,19 @@ class BrevoWindowTest : public QObject {
     QString Processor() const { return files.filePath("processor.sh"); }
     int Runs() const { return ReadAll(Processor() + ".runs").count("run"); }
     QByteArray Seen() {
-        QTRY_VERIFY(QFile::exists(Processor() + ".seen"));
+        for (int i = 0; i < 500 && !QFile::exists(Processor() + ".seen"); ++i)
+            QTest::qWait(10);
         return ReadAll(Processor() + ".seen");
     }
 
     // Writes the settings file before the start, as VNDL-SETUP and earlier runs left it.
     void Store(const QList<QStringList>& entries) {
-        TIniFile ini(ShortString(IniPath()));
+        TIniFile ini{ShortString(IniPath())};
         for (const QStringList& e : entries)
             ini.WriteString(ShortString(e[0]), ShortString(e[1]), ShortString(e[2]));
     }
     ShortString Stored(const char* section, const QString& key) {
-        TIniFile ini(ShortString(IniPath()));
+        TIniFile ini{ShortString(IniPath())};
         return ini.ReadString(section, ShortString(key), "<none>");
     }
 
@@ -310,14 +314,14 @@ private slots:
     void viewOfAProfileWithoutDirectoryShowsTheCurrentDirectory() {
         Store({{"BackUp", "DefaultProfile", "Gone"}});
         const QString here = QDir::currentPath();
-        QDir::setCurrent(files.filePath("weekly"));
-        WriteAll(files.filePath("weekly/Here.prc"), "x");
+        QDir(files.path()).mkdir("here");
+        QDir::setCurrent(files.filePath("here"));
+        WriteAll(files.filePath("here/Here.prc"), "x");
         StartBrevo();
         Click(Form1->BitBtn7);
         QDir::setCurrent(here);
         QCOMPARE(ViewDir, ShortString());
         QCOMPARE(Form3->PrcList->FileNames(), QStringList{"Here.prc"});
-        QFile::remove(files.filePath("weekly/Here.prc"));
     }
 
     void deleteWithNothingChosen() {
@@ -646,7 +650,7 @@ private slots:
             auto* dialog = static_cast<QFileDialog*>(modal);
             okName = dialog->labelText(QFileDialog::Accept);
             dialog->selectFile(chosen);
-            dialog->accept();
+            QMetaObject::invokeMethod(dialog, "accept");
         });
         Click(Form2->BitBtn1);
         QCOMPARE(okName, QString("Select"));

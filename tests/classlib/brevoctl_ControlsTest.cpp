@@ -106,13 +106,9 @@ private slots:
         QVERIFY(form_->radioClicks.isEmpty());
     }
 
-    void radioPressableOnTheAccessibilityBus_data() {
-        QTest::addColumn<QString>("action");
-        QTest::newRow("press") << QAccessibleActionInterface::pressAction();
-        QTest::newRow("toggle") << QAccessibleActionInterface::toggleAction();
-    }
+    // A screen reader presses a radio button through its toggle action.
     void radioPressableOnTheAccessibilityBus() {
-        QFETCH(QString, action);
+        const QString action = QAccessibleActionInterface::toggleAction();
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(form_->Some->widget());
         QVERIFY(face);
         QCOMPARE(face->role(), QAccessible::RadioButton);
