@@ -9,9 +9,10 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" 2>/dev/null && pwd || echo "${1:-$root/build}")
 
 if [ -z "${BREVO_SHOTS_INNER:-}" ]; then
-  if [ ! -x "$build/bin/brevo" ] || [ ! -x "$build/bin/vndl-cmd" ] || [ ! -x "$build/bin/pilot-xfer" ]; then
+  if [ ! -x "$build/bin/brevo" ] || [ ! -x "$build/bin/vndl-setup" ] || [ ! -x "$build/bin/vndl-cmd" ] ||
+    [ ! -x "$build/bin/pilot-xfer" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVNDL_TESTS=OFF >/dev/null
-    cmake --build "$build" -j"$(nproc)" --target brevo vndl-cmd pilot-xfer
+    cmake --build "$build" -j"$(nproc)" --target brevo vndl-setup vndl-cmd pilot-xfer
   fi
   export BREVO_SHOTS_INNER=1
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$build"
@@ -19,12 +20,20 @@ fi
 
 out=$root/docs/screenshots
 mkdir -p "$out"
-work=$(mktemp -d)
+work=$(mktemp -d /tmp/palm.XXXX)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 # A program directory of its own with a simulated handheld on COM1 that holds a few databases
-# and applications, and no "VNDL.INI" yet (brevo creates it).
-for program in brevo vndl-cmd pilot-xfer; do cp "$build/bin/$program" "$work/"; done
+# and applications, and the settings that VNDL-SETUP's " Save & Close" writes (COM1, 57600).
+for program in brevo vndl-setup vndl-cmd pilot-xfer; do cp "$build/bin/$program" "$work/"; done
+(cd "$work" && QT_QPA_PLATFORM=xcb ./vndl-setup >/dev/null 2>&1) &
+setup=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vindel - Setup$' | head -n1)
+for _ in 1 2 3 4 5 6; do # " Save & Close", until the program takes the click and ends
+  sleep 0.5
+  xdotool mousemove --window "$window" 122 337 click 1 2>/dev/null || true
+  timeout 5 tail --pid="$setup" -f /dev/null && break
+done
 mkdir "$work/files"
 for name in AddressDB.pdb DatebookDB.pdb MemoDB.pdb ToDoDB.pdb Solitaire.prc Reader.prc; do
   head -c 2048 /dev/urandom >"$work/files/$name"

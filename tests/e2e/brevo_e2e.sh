@@ -122,5 +122,6 @@ start_brevo
 click "$main" 272 165
 view=$(timeout 15 xdotool search --sync --onlyvisible --name '^View Profile$' | head -n1)
 [ -n "$view" ] || fail "View did not open the view window: nothing chosen after the restart"
+
 end_brevo
 echo "ok"
