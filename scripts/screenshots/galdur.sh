@@ -23,6 +23,7 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 # A program directory of its own with the simulated handheld's default values on COM1 (no
 # "VNDL.INI" yet: galdur creates it and takes COM1 at 57600).
 for program in galdur vndl-cmd install-user; do cp "$build/bin/$program" "$work/"; done
+mkdir -p "$work/handheld/COM1"
 
 COMSPEC="$work/vndl-cmd" VNDL_TERMINAL=none QT_QPA_PLATFORM=xcb "$work/galdur" >/dev/null 2>&1 &
 pid=$!

@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InstallUser, FourLinesInTheirExactForm) {
     ProgramDir dir;
+    fs::create_directories(dir.Databases());
     const RunResult run = dir.Run("install-user", {.arguments = {"com1"}});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, " Card #0 has 1343484 bytes of ROM, and 2097152 bytes of RAM (2097152 of "

@@ -27,6 +27,18 @@ void putDatabase(const ProgramDir& dir, const std::string& port, const std::stri
     fs::last_write_time(dir.Databases(port) / name, modified);
 }
 
+// The arguments of a case, with {root} standing for the test's own directory.
+std::vector<std::string> withRoot(const ProgramDir& dir,
+                                  const std::vector<std::string>& arguments) {
+    std::vector<std::string> result;
+    for (std::string text : arguments) {
+        if (const auto at = text.find("{root}"); at != std::string::npos)
+            text.replace(at, 6, dir.Root().string());
+        result.push_back(text);
+    }
+    return result;
+}
+
 TEST(PilotXfer, InstallBackupUpdateSyncRestoreRoundTrip) {
     ProgramDir dir;
     const fs::path source = dir.Root() / "new files";
@@ -73,6 +85,7 @@ TEST(PilotXfer, InstallBackupUpdateSyncRestoreRoundTrip) {
     EXPECT_EQ(FilesOf(backup), FilesOf(dir.Databases()));
 
     // Restoring onto another handheld brings every database back.
+    fs::create_directories(dir.Databases("COM2"));
     run = dir.Run("pilot-xfer", {.arguments = {"COM2", "-r", backup.string()}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(contains(run.out, "Installing " + (backup / "Memo.pdb").string() + "... OK"));
@@ -101,6 +114,7 @@ class PilotXferRateTest : public testing::TestWithParam<RateCase> {};
 
 TEST_P(PilotXferRateTest, SaysTheRateOrRefusesIt) {
     ProgramDir dir;
+    fs::create_directories(dir.Databases());
     RunOptions options{.arguments = {"COM1", "-b", (dir.Root() / "b").string()}};
     if (GetParam().pilotRate)
         options.environment["PILOTRATE"] = GetParam().pilotRate;
@@ -149,14 +163,7 @@ TEST_P(PilotXferFailureTest, LosesNothing) {
     WriteFile(dir.Root() / "restore" / "Folder.prc", "folder");
     const auto before = FilesOf(dir.Databases());
 
-    RunOptions options;
-    for (const std::string& argument : GetParam().arguments) {
-        std::string text = argument;
-        if (const auto at = text.find("{root}"); at != std::string::npos)
-            text.replace(at, 6, dir.Root().string());
-        options.arguments.push_back(text);
-    }
-    const RunResult run = dir.Run("pilot-xfer", options);
+    const RunResult run = dir.Run("pilot-xfer", {.arguments = withRoot(dir, GetParam().arguments)});
 
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
     EXPECT_TRUE(contains(run.err, GetParam().message)) << run.err;
@@ -187,5 +194,102 @@ INSTANTIATE_TEST_SUITE_P(
                     "-b needs exactly one directory, 2 given"},
         FailureCase{"NoCommand", {"COM1"}, 2, "a port and a command are needed"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A command that a port refuses: which tool, its arguments ({root}: the test's directory).
+struct PortCase {
+    const char* name;
+    std::string tool;
+    std::vector<std::string> arguments;
+};
+
+std::string portCaseName(const testing::TestParamInfo<PortCase>& info) {
+    return info.param.name;
+}
+
+// A port serves one transfer at a time: a second one is refused at once and changes nothing;
+// a transfer killed on the way leaves the port free.
+class BusyPortTest : public testing::TestWithParam<PortCase> {};
+
+TEST_P(BusyPortTest, SecondTransferIsRefusedAndChangesNothing) {
+    ProgramDir dir;
+    putDatabase(dir, "COM1", "Kept.pdb", "kept", secondsAgo(600s));
+    const fs::path deviceIni = dir.Bin() / "handheld" / "COM1" / "device.ini";
+    WriteFile(deviceIni, "hotsync-delay=120\n"); // the first transfer holds the port meanwhile
+    fs::create_directories(dir.Root() / "backup");
+    WriteFile(dir.Root() / "backup" / "Other.pdb", "other");
+    WriteFile(dir.Root() / "New.prc", "new");
+    const auto handheldBefore = FilesOf(dir.Databases());
+    const auto backupBefore = FilesOf(dir.Root() / "backup");
+
+    const auto first =
+        dir.Start("pilot-xfer", {.arguments = {"COM1", "-b", (dir.Root() / "first").string()}});
+    ASSERT_TRUE(WaitForOutput(*first, "Waiting for connection on COM1"));
+    const std::vector<std::string> arguments = withRoot(dir, GetParam().arguments);
+    const RunResult second = dir.Run(GetParam().tool, {.arguments = arguments});
+
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(contains(second.err, "COM1 is in use by another transfer")) << second.err;
+    EXPECT_FALSE(contains(second.out + second.err, "Connected"));
+    EXPECT_EQ(FilesOf(dir.Databases()), handheldBefore);
+    EXPECT_EQ(FilesOf(dir.Root() / "backup"), backupBefore);
+    EXPECT_FALSE(fs::exists(dir.Root() / "second"));
+
+    first->kill();
+    first->waitForFinished();
+    WriteFile(deviceIni, "");
+    const RunResult after = dir.Run(GetParam().tool, {.arguments = arguments});
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SecondTransfers, BusyPortTest,
+    testing::Values(PortCase{"Backup", "pilot-xfer", {"COM1", "-b", "{root}/second"}},
+                    PortCase{"Update", "pilot-xfer", {"COM1", "-u", "{root}/second"}},
+                    PortCase{"Sync", "pilot-xfer", {"com1", "-s", "{root}/backup"}},
+                    PortCase{"Restore", "pilot-xfer", {"COM1", "-r", "{root}/backup"}},
+                    PortCase{"Install", "pilot-xfer", {"COM1", "-i", "{root}/New.prc"}},
+                    PortCase{"UserInformation", "install-user", {"COM1"}}),
+    portCaseName);
+
+// A port where no handheld was ever put: every command but an install fails and changes
+// nothing; the handheld does not come into being.
+class NoHandheldTest : public testing::TestWithParam<PortCase> {};
+
+TEST_P(NoHandheldTest, NoHandheldAnswers) {
+    ProgramDir dir;
+    putDatabase(dir, "COM1", "Kept.pdb", "kept", secondsAgo(600s));
+    fs::create_directories(dir.Root() / "backup");
+    WriteFile(dir.Root() / "backup" / "Other.pdb", "other");
+    const auto backupBefore = FilesOf(dir.Root() / "backup");
+
+    const RunResult run =
+        dir.Run(GetParam().tool, {.arguments = withRoot(dir, GetParam().arguments)});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(contains(run.err, "no handheld answers on COM7")) << run.err;
+    EXPECT_FALSE(fs::exists(dir.Bin() / "handheld" / "COM7"));
+    EXPECT_EQ(FilesOf(dir.Root() / "backup"), backupBefore);
+    EXPECT_FALSE(fs::exists(dir.Root() / "new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, NoHandheldTest,
+    testing::Values(PortCase{"Backup", "pilot-xfer", {"COM7", "-b", "{root}/new"}},
+                    PortCase{"Update", "pilot-xfer", {"COM7", "-u", "{root}/new"}},
+                    PortCase{"Sync", "pilot-xfer", {"COM7", "-s", "{root}/backup"}},
+                    PortCase{"Restore", "pilot-xfer", {"COM7", "-r", "{root}/backup"}},
+                    PortCase{"UserInformation", "install-user", {"com7"}}),
+    portCaseName);
+
+TEST(PilotXfer, FirstInstallPutsAHandheldOnThePort) {
+    ProgramDir dir;
+    WriteFile(dir.Root() / "a.prc", "a");
+    RunResult run =
+        dir.Run("pilot-xfer", {.arguments = {"COM7", "-i", (dir.Root() / "a.prc").string()}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = dir.Run("pilot-xfer", {.arguments = {"COM7", "-b", (dir.Root() / "new").string()}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(FilesOf(dir.Root() / "new"), (std::map<std::string, std::string>{{"a.prc", "a"}}));
+}
 
 } // namespace

@@ -18,32 +18,47 @@ ProgramDir::ProgramDir() : temp_(QDir::tempPath() + "/vndl tools XXXXXX") {
     fs::copy_file(SHOW_ARGS_PATH, bin_ / "show-args");
 }
 
-RunResult ProgramDir::Run(const std::string& tool, RunOptions options) const {
-    QProcess process;
+std::unique_ptr<QProcess> ProgramDir::Start(const std::string& tool,
+                                            const RunOptions& options) const {
+    auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const std::string& name : options.unset)
         environment.remove(QString::fromStdString(name));
     for (const auto& [name, value] : options.environment)
         environment.insert(QString::fromStdString(name), QString::fromStdString(value));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(QString::fromStdString(
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(QString::fromStdString(
         (options.workingDirectory.empty() ? root_ : options.workingDirectory).string()));
     QStringList arguments;
     for (const std::string& argument : options.arguments)
         arguments << QString::fromStdString(argument);
     const fs::path program = tool.find('/') == std::string::npos ? Tool(tool) : fs::path(tool);
-    process.start(QString::fromStdString(program.string()), arguments);
-    if (!process.waitForStarted(30000)) throw std::runtime_error("cannot start " + tool);
-    const qint64 pid = process.processId();
-    process.write(options.input.data(), static_cast<qint64>(options.input.size()));
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) throw std::runtime_error(tool + " did not finish");
+    process->start(QString::fromStdString(program.string()), arguments);
+    if (!process->waitForStarted(30000)) throw std::runtime_error("cannot start " + tool);
+    return process;
+}
+
+RunResult ProgramDir::Run(const std::string& tool, RunOptions options) const {
+    const std::unique_ptr<QProcess> process = Start(tool, options);
+    const qint64 pid = process->processId();
+    process->write(options.input.data(), static_cast<qint64>(options.input.size()));
+    process->closeWriteChannel();
+    if (!process->waitForFinished(120000)) throw std::runtime_error(tool + " did not finish");
     RunResult result;
     result.pid = pid;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
+    result.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    result.out = process->readAllStandardOutput().toStdString();
+    result.err = process->readAllStandardError().toStdString();
     return result;
+}
+
+bool WaitForOutput(QProcess& process, const std::string& text) {
+    std::string seen;
+    while (seen.find(text) == std::string::npos) {
+        if (!process.waitForReadyRead(60000)) return false;
+        seen += process.readAllStandardOutput().toStdString();
+    }
+    return true;
 }
 
 std::string ReadFile(const fs::path& path) {

@@ -2,9 +2,11 @@
 // Runs the built tools as separate processes from a program directory of the test's own, so
 // that each test has its own simulated handheld.
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,12 +37,17 @@ public:
         return bin_ / "handheld" / port / "databases";
     }
     RunResult Run(const std::string& tool, RunOptions options) const;
+    // Starts the tool and returns at once; its standard input stays open.
+    std::unique_ptr<QProcess> Start(const std::string& tool, const RunOptions& options) const;
 
 private:
     QTemporaryDir temp_;
     std::filesystem::path root_;
     std::filesystem::path bin_;
 };
+
+// Reads the running tool's standard output until it holds text; false when the tool ended first.
+bool WaitForOutput(QProcess& process, const std::string& text);
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

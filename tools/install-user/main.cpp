@@ -1,7 +1,8 @@
 // install-user, the Vindel stand-in: reports the simulated handheld's memory, user and card in
 // the four lines of the tool the suite's information batch calls; messages go to standard error.
 //   install-user PORT
-// Exit codes: 0 done, 1 the handheld could not be read, 2 the command line or PILOTRATE is wrong.
+// Exit codes: 0 done; 1 no handheld answers, the port is in use or the handheld cannot be read;
+// 2 the command line or PILOTRATE is wrong.
 
 #include "Connection.h"
 #include "Cp850.h"
@@ -37,18 +38,18 @@ int main(int argc, char** argv) {
         std::cerr << "install-user: '" << argv[1] << "' is not a serial port (COM1 to COM99)\n";
         return 2;
     }
-    const tools::SimulatedHandheld handheld(*port);
     std::cerr << "install-user, the Vindel stand-in: the handheld is simulated in "
-              << handheld.Folder().string() << "\n";
-    if (!tools::Connect("install-user", *port, std::cerr, std::cerr)) return 2;
+              << tools::SimulatedHandheld(*port).Folder().string() << "\n";
     std::string text;
     try {
-        handheld.Prepare();
-        const tools::DeviceValues values = handheld.Values();
+        const tools::Link link = tools::ConnectHandheld(*port, false, std::cerr);
         std::uint64_t used = 0;
-        for (const tools::Database& database : handheld.Databases())
+        for (const tools::Database& database : link.handheld.Databases())
             used += database.size;
-        text = report(values, used);
+        text = report(link.values, used);
+    } catch (const tools::LinkFailed& failed) {
+        std::cerr << "install-user: " << failed.what() << "\n";
+        return failed.ExitCode();
     } catch (const std::exception& failed) {
         std::cerr << "install-user: cannot read the handheld: " << failed.what() << "\n";
         return 1;

@@ -5,7 +5,8 @@
 //   pilot-xfer PORT -u DIR       back up what changed
 //   pilot-xfer PORT -s DIR       as -u, then remove the files of DIR that match no database
 //   pilot-xfer PORT -r DIR       install every file of DIR
-// Exit codes: 0 done, 1 the transfer failed, 2 the command line or PILOTRATE is wrong.
+// Exit codes: 0 done; 1 the transfer failed, no handheld answers or the port is in use; 2 the
+// command line or PILOTRATE is wrong.
 
 #include "Connection.h"
 #include "SimulatedHandheld.h"
@@ -55,24 +56,27 @@ int main(int argc, char** argv) {
 
     const std::optional<std::string> port = tools::CanonicalPort(args[0]);
     if (!port) return usage("'" + args[0] + "' is not a serial port");
-    const tools::SimulatedHandheld handheld(*port);
     std::cout << "pilot-xfer, the Vindel stand-in: the handheld is simulated in "
-              << handheld.Folder().string() << "\n";
-    if (!tools::Connect("pilot-xfer", *port, std::cout, std::cerr)) return 2;
+              << tools::SimulatedHandheld(*port).Folder().string() << "\n";
     try {
+        const tools::Link link = tools::ConnectHandheld(*port, install, std::cout);
         if (install) {
             std::vector<std::filesystem::path> files;
             for (const std::string& operand : operands)
                 files.push_back(systemPath(operand));
-            Install(handheld, files, std::cout);
+            Install(link.handheld, files, std::cout);
         } else if (option == "-r") {
-            Restore(handheld, systemPath(operands[0]), std::cout);
+            Restore(link.handheld, systemPath(operands[0]), std::cout);
         } else {
             const BackupMode mode = option == "-b"   ? BackupMode::All
                                     : option == "-u" ? BackupMode::Changed
                                                      : BackupMode::Sync;
-            Backup(handheld, systemPath(operands[0]), mode, std::cout);
+            Backup(link.handheld, systemPath(operands[0]), mode, std::cout);
         }
+    } catch (const tools::LinkFailed& failed) {
+        std::cout << std::flush;
+        std::cerr << "pilot-xfer: " << failed.what() << "\n";
+        return failed.ExitCode();
     } catch (const TransferFailed& failed) {
         std::cout << std::flush;
         std::cerr << "\npilot-xfer: " << failed.what() << "\n";

@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kSettingsName = "device.ini";
+constexpr std::uint64_t kMaxHotSyncDelay = 600;
 
 std::string settingsText(const DeviceValues& values) {
     std::ostringstream text;
@@ -61,6 +62,8 @@ DeviceValues parseSettings(std::istream& in) {
             values.cardName = value;
         else if (key == "maker")
             values.manufacturer = value;
+        else if (key == "hotsync-delay")
+            values.hotSyncDelay = static_cast<unsigned>(number(key, value, kMaxHotSyncDelay));
         else
             throw std::runtime_error("unknown key '" + key + "' in line " +
                                      std::to_string(lineNumber));
@@ -81,8 +84,13 @@ void SimulatedHandheld::Prepare() const {
     fs::create_directories(databases_);
 }
 
+void SimulatedHandheld::Prepare(std::error_code& error) const {
+    fs::create_directories(databases_, error);
+}
+
 std::vector<Database> SimulatedHandheld::Databases() const {
     std::vector<Database> result;
+    if (!fs::exists(fs::symlink_status(databases_))) return result; // none installed yet
     for (const fs::directory_entry& entry : fs::directory_iterator(databases_)) {
         if (!entry.is_regular_file() || IsPartFile(entry.path())) continue;
         result.push_back({entry.path().filename().string(), entry.path(), entry.file_size(),

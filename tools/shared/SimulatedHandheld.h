@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tools {
@@ -26,6 +27,7 @@ struct DeviceValues {
     std::uint64_t ramBytes = 2097152;
     std::string cardName = "PalmCard";
     std::string manufacturer = "Palm Computing";
+    unsigned hotSyncDelay = 0; // seconds the simulated user takes to press the HotSync button
 };
 
 class SimulatedHandheld {
@@ -38,7 +40,8 @@ public:
 
     // Creates the folders of a handheld never used before. Throws filesystem_error.
     void Prepare() const;
-    // Every database, by name. Throws filesystem_error.
+    void Prepare(std::error_code& error) const;
+    // Every database, by name (none while its folder is missing). Throws filesystem_error.
     std::vector<Database> Databases() const;
     // The values of device.ini, written with the defaults when missing. Throws runtime_error.
     DeviceValues Values() const;
