@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -52,6 +53,7 @@ TEST_P(CommandProcessorTest, RunsTheBatchFile) {
     const fs::path batch = dir.Root() / "batch file.cmd";
     WriteFile(batch, replaced(c.batch, "{bin}", dir.Bin().string()));
     for (const auto& [name, content] : c.programs) {
+        fs::create_directories((dir.Root() / name).parent_path());
         WriteFile(dir.Root() / name, content);
         fs::permissions(dir.Root() / name, fs::perms::owner_all);
     }
@@ -288,6 +290,83 @@ const CmdCase kChildCallCases[] = {
 INSTANTIATE_TEST_SUITE_P(ChildCall, CommandProcessorTest, testing::ValuesIn(kChildCallCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+const std::string kLongText(8200, 'x');
+const std::string kLongestText(8191 - 5, 'x'); // "ECHO " and the text: the longest line read
+const std::map<std::string, std::string> kTwoFolders = {{"pd /tool", "#!/bin/sh\necho right\n"},
+                                                        {"pd/tool", "#!/bin/sh\necho decoy\n"}};
+
+// Lines that cannot be taken as text, or that only the line end ends.
+const CmdCase kLineCases[] = {
+    {"NulInCdRunsNothingAndStopsTheBatch",
+     "@ECHO OFF\r\nCD {bin}\0/no/such/dir\r\nCD\r\nEXIT 0\r\n"s, "", "", 1,
+     "line 2: the line holds a control character (^@), which is not text"},
+    {"NulInRedirectionWritesNoFile",
+     "@ECHO OFF\r\nECHO hi > out\0.txt\r\nEXIT 0\r\n"s,
+     "",
+     "",
+     1,
+     "  the line: ECHO hi > out^@.txt",
+     {},
+     {{"out", kAbsent}, {"out.txt", kAbsent}}},
+    {"NulInProgramNameRunsNothing", "@ECHO OFF\r\nshow-args.exe\0junk x\r\nEXIT 0\r\n"s, "", "", 1,
+     "(^@)"},
+    {"NulInSetSetsNothing",
+     "@ECHO OFF\r\nSET VNDL_X\0y=set\r\n"s,
+     "show-args.exe\nEXIT\n",
+     "VNDL_X unset\n",
+     0,
+     "(^@)",
+     {{"SHOW_ENV", "VNDL_X"}}},
+    {"EscapeIsRefused", "@ECHO OFF\r\nECHO a\x1b[2Jb\r\nEXIT 0\r\n", "", "", 1, "(^[)"},
+    {"LoneCarriageReturnIsRefused", "@ECHO OFF\r\nECHO shown\rhidden\r\nEXIT 0\r\n", "", "", 1,
+     "(^M)"},
+    {"TabIsText", "@ECHO OFF\r\nECHO a\tb\r\nEXIT\r\n", "", "a\tb\n", 0, ""},
+    {"TypedLineWithNulIsRefused", "@ECHO OFF\r\n", "ECHO a\0b\nECHO next\nEXIT\n"s, "next\n", 1,
+     "input, line 1: the line holds a control character (^@)"},
+    {"LineTooLongIsRefused", "@ECHO OFF\r\nECHO " + kLongText + "\r\nECHO never\r\nEXIT 0\r\n", "",
+     "", 1, "line 2: the line is longer than 8191 bytes"},
+    {"LongestLineIsRead", "@ECHO OFF\r\nECHO " + kLongestText + "\r\nEXIT\r\n", "",
+     kLongestText + "\n", 0, ""},
+    {"TypedLineTooLongIsRefused", "@ECHO OFF\r\n", kLongText + "\nECHO next\nEXIT\n", "next\n", 1,
+     "input, line 1: the line is longer than 8191 bytes"},
+    {"CdKeepsTrailingBlanks",
+     "@ECHO OFF\r\nCD pd \r\ntool.exe\r\nEXIT\r\n",
+     "",
+     "right\n",
+     0,
+     "",
+     {},
+     {},
+     kTwoFolders},
+    {"CdKeepsBlanksInQuotes",
+     "@ECHO OFF\r\nCD \"pd \"\r\ntool.exe\r\nEXIT\r\n",
+     "",
+     "right\n",
+     0,
+     "",
+     {},
+     {},
+     kTwoFolders},
+    {"CdWithoutTheBlankTakesTheOther",
+     "@ECHO OFF\r\nCD pd\r\ntool.exe\r\nEXIT\r\n",
+     "",
+     "decoy\n",
+     0,
+     "",
+     {},
+     {},
+     kTwoFolders},
+    {"OutputThatCannotBeWrittenGives1",
+     "@ECHO OFF\r\nshow-args.exe x > /no/such/dir/out.txt\r\nECHO after\r\nEXIT\r\n", "", "after\n",
+     1, "cannot write '/no/such/dir/out.txt'"},
+    {"LastCallsOutputThatCannotBeWrittenGives1",
+     "@ECHO OFF\r\nshow-args.exe x > /no/such/dir/out.txt\r\nEXIT\r\n", "", "", 1,
+     "cannot write '/no/such/dir/out.txt'"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Text, CommandProcessorTest, testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The batch file's path as the programs pass it (one argument) and as a shell would split it.
 struct InvocationCase {
     const char* name;
@@ -335,6 +414,25 @@ TEST(CommandProcessor, MissingBatchFileIsReportedAndTheSessionStaysOpen) {
     EXPECT_NE(result.err.find("cannot read the batch file"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "still here\n");
     EXPECT_EQ(result.exitCode, 1);
+}
+
+// A batch file past the size vndl-cmd reads is refused whole, and so is an endless one.
+TEST(CommandProcessor, BatchFileTooLargeRunsNothing) {
+    ProgramDir dir;
+    const fs::path batch = dir.Root() / "large.cmd";
+    std::string text = "ECHO ran\r\n";
+    while (text.size() <= 4 * 1024 * 1024)
+        text += "REM filler filler filler filler filler filler filler filler filler\r\n";
+    WriteFile(batch, text);
+    for (const std::string& path : {batch.string(), std::string("/dev/zero")}) {
+        const RunResult result =
+            dir.Run("vndl-cmd", {.arguments = {"/K " + path}, .input = "ECHO still here\n"});
+        EXPECT_NE(result.err.find("is larger than 4194304 bytes; nothing of it runs"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out, "still here\n");
+        EXPECT_EQ(result.exitCode, 1);
+    }
 }
 
 } // namespace

@@ -74,6 +74,12 @@ void writeOut(const std::string& text) {
     std::fflush(stdout);
 }
 
+void writeError(const std::string& text) {
+    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
 // Text of ECHO or PAUSE, to standard output or to the file a "> file" names ("nul": nowhere).
 void writeTo(const std::optional<std::string>& output, const std::string& text) {
     if (!output) return writeOut(text);
@@ -87,18 +93,22 @@ void writeTo(const std::optional<std::string>& output, const std::string& text) 
     if (!written) throw LineRefused("cannot write '" + path + "': " + std::strerror(error));
 }
 
-// False with errno set when the file cannot be read (a directory included).
-bool readFile(const std::string& path, std::string& bytes) {
+enum class BatchRead { Read, Unreadable, TooLarge };
+
+// Reads the file whole, at most limit bytes; Unreadable with errno set (a directory included).
+BatchRead readFile(const std::string& path, std::string& bytes, std::size_t limit) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[4096];
+    if (fd < 0) return BatchRead::Unreadable;
+    char buffer[65536];
     ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+    while (bytes.size() <= limit &&
+           ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
         if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
     const int error = errno;
     ::close(fd);
     errno = error;
-    return n == 0;
+    if (bytes.size() > limit) return BatchRead::TooLarge;
+    return n == 0 ? BatchRead::Read : BatchRead::Unreadable;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -112,24 +122,51 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
+bool isText(const std::string& line) {
+    try {
+        CheckLineIsText(line);
+        return true;
+    } catch (const LineRefused&) {
+        return false;
+    }
+}
+
 } // namespace
 
 std::optional<int> CommandProcessor::RunBatch(const std::string& path) {
     // Read whole and closed before the first line runs: the programs it starts inherit no
     // handle of it, and a batch file rewritten meanwhile cannot mix two versions.
     std::string bytes;
-    if (!readFile(path, bytes)) {
-        std::fprintf(stderr, "vndl-cmd: cannot read the batch file '%s': %s\n", path.c_str(),
-                     std::strerror(errno));
+    const BatchRead read = readFile(path, bytes, kMaxBatchSize);
+    if (read != BatchRead::Read) {
+        const std::string why = read == BatchRead::TooLarge
+                                    ? "it is larger than " + std::to_string(kMaxBatchSize) +
+                                          " bytes; nothing of it runs"
+                                    : std::string(std::strerror(errno));
+        writeError("vndl-cmd: cannot read the batch file '" + path + "': " + why + "\n");
         errorLevel_ = kRefused;
         return std::nullopt;
     }
-    const std::vector<std::string> lines = splitLines(Cp850ToUtf8(bytes));
+    const std::vector<std::string> lines = splitLines(bytes);
+    const std::vector<Tail> tails = TailsOf(lines);
     Where where{path, 0, true};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         where.line = static_cast<int>(i) + 1;
-        lastCall_ = OnlyExitFollows(lines, i + 1);
-        const Outcome outcome = RunLine(lines[i], where);
+        try {
+            CheckLineIsText(lines[i]);
+        } catch (const LineRefused& refused) {
+            // What the line meant is unknown: it may have been the CD that later lines expect.
+            errorLevel_ = kRefused;
+            Complain(where,
+                     std::string(refused.what()) +
+                         "; the rest of the batch file is skipped, so that nothing runs in the "
+                         "wrong place",
+                     Cp850ToUtf8(lines[i]));
+            return std::nullopt;
+        }
+        const Tail& tail = tails[i + 1];
+        lastCall_ = tail.onlyExit && (tail.quiet || !echoOn_);
+        const Outcome outcome = RunLine(Cp850ToUtf8(lines[i]), where);
         lastCall_ = false;
         if (outcome == Outcome::Exit) return exitCode_;
         if (outcome == Outcome::StopBatch) return std::nullopt;
@@ -137,23 +174,31 @@ std::optional<int> CommandProcessor::RunBatch(const std::string& path) {
     return std::nullopt;
 }
 
-// Whether the session ends with the current line: what follows it is empty lines and REM lines,
-// then an EXIT without a number (which takes the error level as it is), and none of it is shown.
-bool CommandProcessor::OnlyExitFollows(const std::vector<std::string>& lines,
-                                       std::size_t next) const {
-    for (std::size_t i = next; i < lines.size(); ++i) {
+// Built from the last line back, in one pass. A line that is shown (ECHO on, no '@') after a
+// program's output keeps that program from ending the session; ECHO itself cannot change between
+// a program and the lines counted here, since none of them is an ECHO.
+std::vector<CommandProcessor::Tail>
+CommandProcessor::TailsOf(const std::vector<std::string>& lines) {
+    std::vector<Tail> tails(lines.size() + 1); // tails[i]: what follows from line i on
+    for (std::size_t i = lines.size(); i-- > 0;) {
         std::string command = trimLeft(lines[i]);
         const bool quiet = !command.empty() && command.front() == '@';
         if (quiet) command = trimLeft(command.substr(1));
-        if (command.empty()) continue;
-        if (echoOn_ && !quiet) return false; // the line would be shown after the program's output
+        const Tail& next = tails[i + 1];
+        if (command.empty()) {
+            tails[i] = next;
+            continue;
+        }
+        if (!isText(lines[i])) continue; // refused when it is reached: nothing follows
         const std::size_t end =
             std::find_if(command.begin(), command.end(), isBlank) - command.begin();
         const std::string word = upper(command.substr(0, end));
-        if (word == "REM") continue;
-        return word == "EXIT" && trimRight(trimLeft(command.substr(end))).empty();
+        if (word == "REM")
+            tails[i] = {next.onlyExit, next.quiet && quiet};
+        else if (word == "EXIT" && trimRight(trimLeft(command.substr(end))).empty())
+            tails[i] = {true, quiet};
     }
-    return false; // the batch file runs out: the session goes on reading commands
+    return tails;
 }
 
 int CommandProcessor::RunInteractive() {
@@ -161,8 +206,19 @@ int CommandProcessor::RunInteractive() {
     for (;;) {
         if (InputIsTerminal()) writeOut(currentDirectory() + ">");
         std::string line;
-        if (!ReadInputLine(line)) return errorLevel_;
+        const InputLine read = ReadInputLine(line, kMaxLineLength);
+        if (read == InputLine::End) return errorLevel_;
         ++where.line;
+        try {
+            if (read == InputLine::TooLong)
+                throw LineRefused("the line is longer than " + std::to_string(kMaxLineLength) +
+                                  " bytes");
+            CheckLineIsText(line);
+        } catch (const LineRefused& refused) {
+            errorLevel_ = kRefused;
+            Complain(where, refused.what(), line);
+            continue;
+        }
         if (RunLine(line, where) == Outcome::Exit) return exitCode_;
     }
 }
@@ -180,6 +236,9 @@ CommandProcessor::Outcome CommandProcessor::RunLine(const std::string& line, con
     } catch (const LineRefused& refused) {
         errorLevel_ = kRefused;
         Complain(where, refused.what(), line);
+    } catch (const OutputNotOpened& notOpened) {
+        errorLevel_ = kRefused;
+        Complain(where, notOpened.what(), line);
     } catch (const ProgramNotFound& notFound) {
         errorLevel_ = kNotFound;
         Complain(where, notFound.what(), line);
@@ -250,8 +309,9 @@ void CommandProcessor::Set(const std::string& arguments) {
 }
 
 void CommandProcessor::ChangeDirectory(const std::string& arguments) {
-    // The rest of the line is the directory, blanks and all: the batch files write it unquoted.
-    std::string directory = trimRight(arguments);
+    // The rest of the line is the directory, trailing blanks and all: the batch files write it
+    // unquoted, and a folder's name may end in a blank.
+    std::string directory = arguments;
     if (directory.empty()) return writeOut(currentDirectory() + "\n");
     if (directory.size() >= 2 && directory.front() == '"' && directory.back() == '"')
         directory = directory.substr(1, directory.size() - 2);
@@ -303,7 +363,8 @@ void CommandProcessor::CallProgram(const std::string& command) {
 
 void CommandProcessor::Complain(const Where& where, const std::string& what,
                                 const std::string& line) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "vndl-cmd: %s, line %d: %s\n  the line: %s\n", where.source.c_str(),
-                 where.line, what.c_str(), line.c_str());
+    constexpr std::size_t shown = 300; // of a line too long to be read, its start is enough
+    const std::string text = Printable(line.substr(0, shown)) + (line.size() > shown ? " ..." : "");
+    writeError("vndl-cmd: " + where.source + ", line " + std::to_string(where.line) + ": " + what +
+               "\n  the line: " + text + "\n");
 }

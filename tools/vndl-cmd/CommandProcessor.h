@@ -2,12 +2,17 @@
 // Runs the commands of the suite's batch files, and the same commands typed at its prompt:
 // @ and ECHO (ON, OFF, text, ECHO.), REM, SET, CD, PAUSE, EXIT and program calls.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 class CommandProcessor {
 public:
+    // The largest batch file vndl-cmd reads; a larger one is refused whole. The suite's own batch
+    // files hold a few hundred bytes.
+    static constexpr std::size_t kMaxBatchSize = 4 * 1024 * 1024;
+
     // Runs the batch file (code page 850, lines ended by CR LF or LF). Returns the exit code when
     // EXIT ended the session; nullopt when the batch file ran out or stopped. A program call that
     // only a plain EXIT follows takes vndl-cmd's place, as a shell execs its last command: the
@@ -24,7 +29,13 @@ private:
         bool batch = false;
     };
 
-    bool OnlyExitFollows(const std::vector<std::string>& lines, std::size_t next) const;
+    // For each line of a batch file, what follows it up to the session's end: whether that is
+    // only empty lines, REM lines and a plain EXIT, and whether all of those are quiet ('@').
+    struct Tail {
+        bool onlyExit = false;
+        bool quiet = true;
+    };
+    static std::vector<Tail> TailsOf(const std::vector<std::string>& lines);
     Outcome RunLine(const std::string& line, const Where& where);
     Outcome Dispatch(const std::string& command);
     void Echo(const std::string& arguments);

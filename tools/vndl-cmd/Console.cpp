@@ -17,17 +17,25 @@ int readByte(char& c) {
 
 } // namespace
 
-bool ReadInputLine(std::string& line) {
+InputLine ReadInputLine(std::string& line, std::size_t maxLength) {
     line.clear();
     char c = 0;
     bool any = false;
+    bool tooLong = false;
     while (readByte(c) == 1) {
         any = true;
         if (c == '\n') break;
-        line.push_back(c);
+        if (line.size() < maxLength + 1) // one more for a CR before the line end
+            line.push_back(c);
+        else
+            tooLong = true;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
+    if (tooLong || line.size() > maxLength) {
+        line.clear();
+        return InputLine::TooLong;
+    }
+    return any ? InputLine::Read : InputLine::End;
 }
 
 bool InputIsTerminal() {
@@ -38,7 +46,7 @@ void WaitForKey() {
     termios saved{};
     if (!InputIsTerminal() || ::tcgetattr(STDIN_FILENO, &saved) != 0) {
         std::string ignored;
-        ReadInputLine(ignored);
+        ReadInputLine(ignored, 0);
         return;
     }
     termios raw = saved;

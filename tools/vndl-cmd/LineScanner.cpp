@@ -1,11 +1,17 @@
 #include "LineScanner.h"
 
 #include <cctype>
+#include <string>
 
 namespace {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
+}
+
+bool isControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t') || byte == 0x7F;
 }
 
 // Characters that a full command processor would act on and this one does not offer.
@@ -56,6 +62,28 @@ std::string readWord(std::string_view text, std::size_t& pos) {
 }
 
 } // namespace
+
+void CheckLineIsText(std::string_view line) {
+    if (line.size() > kMaxLineLength)
+        throw LineRefused("the line is longer than " + std::to_string(kMaxLineLength) + " bytes");
+    for (const char c : line)
+        if (isControl(c))
+            throw LineRefused("the line holds a control character (" + Printable({&c, 1}) +
+                              "), which is not text");
+}
+
+std::string Printable(std::string_view line) {
+    std::string shown;
+    for (const char c : line) {
+        if (!isControl(c)) {
+            shown.push_back(c);
+            continue;
+        }
+        shown.push_back('^');
+        shown.push_back(c == 0x7F ? '?' : static_cast<char>(c + '@'));
+    }
+    return shown;
+}
 
 ScannedText ScanRedirection(std::string_view text) {
     ScannedText result;

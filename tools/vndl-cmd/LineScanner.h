@@ -16,6 +16,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The longest line vndl-cmd reads, in bytes without its line end (the limit of the command
+// processors whose batch files these are). The suite's own lines hold at most 255.
+inline constexpr std::size_t kMaxLineLength = 8191;
+
+// Refuses a line that is too long or holds a byte that is not text: a control character other
+// than a tab (a NUL above all, which would cut a name where the system reads it).
+void CheckLineIsText(std::string_view line);
+
+// The line as it can be shown: each control character in caret notation (^@ for a NUL).
+std::string Printable(std::string_view line);
+
 struct ScannedText {
     std::string body;                  // the text with the redirection taken out
     std::optional<std::string> output; // the redirection's target, unquoted

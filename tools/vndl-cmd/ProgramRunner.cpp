@@ -47,7 +47,7 @@ std::optional<std::string> findIn(const std::string& directory, const std::strin
 int openOutput(const std::optional<std::string>& output) {
     if (!output) return -1;
     const int fd = ::open(output->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw ProgramNotStarted("cannot write '" + *output + "': " + std::strerror(errno));
+    if (fd < 0) throw OutputNotOpened("cannot write '" + *output + "': " + std::strerror(errno));
     return fd;
 }
 
