@@ -137,6 +137,10 @@ private slots:
             << "<dir>"
             << "*.*" << QStringList{"b.PRC",     "Memo.pdb",    "Memo.prc",  "noext",
                                     "Notes.PDB", "nothing.nul", "readme.txt"};
+        QTest::newRow("question mark and a star inside") << "<dir>"
+                                                         << "m*.pd?" << QStringList{"Memo.pdb"};
+        QTest::newRow("blanks around the masks") << "<dir>"
+                                                 << " *.PRC ; b.* " << prc;
         QTest::newRow("a mask that is one name") << "<dir>"
                                                  << "nothing.nul" << QStringList{"nothing.nul"};
         QTest::newRow("backslashes and a trailing one") << "<dir>\\"
