@@ -3,7 +3,9 @@
 # stand-in pilot-xfer on a simulated handheld at COM3. A profile whose directory holds a blank is
 # created in the add-profile window; Complete backs the handheld's databases up into it; a
 # database removed from the handheld comes back with Restore; Close Brevo stores the profile as
-# the default, and the next start has it chosen (View opens the view window on it).
+# the default, and the next start has it chosen (View opens the view window on it). Update pressed
+# while the Complete of that start still holds the port starts a second session, which the busy
+# port refuses without changing anything.
 # Usage: brevo_e2e.sh PROGRAM_DIR INI_STORE INI_DUMP
 set -euo pipefail
 program_dir=$1
@@ -123,5 +125,26 @@ click "$main" 272 165
 view=$(timeout 15 xdotool search --sync --onlyvisible --name '^View Profile$' | head -n1)
 [ -n "$view" ] || fail "View did not open the view window: nothing chosen after the restart"
 
+# Complete again, with the simulated user slow to press HotSync, so that its tool holds the port;
+# Update (Left 112, Bottom 16, 81 x 30 in the BackUp group) once that tool is waiting.
+echo "hotsync-delay=3" >>"$work/handheld/COM3/device.ini"
+printf 'a new memo' >"$work/files/MemoDB.pdb"
+(cd "$work" && ./pilot-xfer COM3 -i files/MemoDB.pdb) >>"$work/session.log" 2>&1
+rm "$backup/ToDoDB.pdb"
+before=$(cd "$backup" && ls -l --time-style=+%s.%N)
+waiting=$(grep -c 'Waiting for connection on COM3' "$work/session.log")
+click "$main" 56 53
+wait_for bash -c "[ \$(grep -c 'Waiting for connection on COM3' '$work/session.log') -gt $waiting ]" ||
+  fail "the second Complete did not start"
+click "$main" 152 53
+wait_for grep -q 'COM3 is in use by another transfer' "$work/session.log" ||
+  fail "the busy port did not refuse the Update"
+[ "$(cd "$backup" && ls -l --time-style=+%s.%N)" = "$before" ] ||
+  fail "the refused Update changed the backup directory"
+grep -qxF "pilot-xfer.exe COM3 -u \"$backup\"" <<<"$(tr -d '\r' <"$work/\$tmpbrv\$.cmd")" ||
+  fail "no update line"
+# The Complete that holds the port goes on with its own file and ends its backup.
+wait_for test -f "$backup/ToDoDB.pdb" || fail "the Complete holding the port did not finish"
+wait_for cmp -s "$backup/MemoDB.pdb" "$work/files/MemoDB.pdb" || fail "the new memo was not backed up"
 end_brevo
 echo "ok"
