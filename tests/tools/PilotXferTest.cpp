@@ -4,7 +4,10 @@
 #include "ToolRun.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -176,14 +179,10 @@ TEST_P(PilotXferFailureTest, LosesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, PilotXferFailureTest,
     testing::Values(
-        FailureCase{"MissingFileInstallsNone",
-                    {"COM1", "-i", "{root}/New.prc", "{root}/Missing.prc"},
-                    1,
-                    "Missing.prc"},
+        FailureCase{"MissingFile", {"COM1", "-i", "{root}/Missing.prc"}, 1, "Missing.prc"},
         FailureCase{
-            "FolderInTheWayFailsTheCopy", {"COM1", "-i", "{root}/Folder.prc"}, 1, "Installing"},
+            "FolderInTheWayFailsTheCopy", {"COM1", "-i", "{root}/Folder.prc"}, 1, "cannot install"},
         FailureCase{"RestoreFromMissingDirectory", {"COM1", "-r", "{root}/none"}, 1, "none"},
-        FailureCase{"RestoreFailingHalfWay", {"COM1", "-r", "{root}/restore"}, 1, "Folder.prc"},
         FailureCase{"BackupIntoAFile", {"COM1", "-b", "{root}/plain file"}, 1, "plain file"},
         FailureCase{"BadPort", {"LPT1", "-i", "{root}/New.prc"}, 2, "'LPT1' is not a serial port"},
         FailureCase{"UnknownCommand", {"COM1", "-x", "{root}"}, 2, "unknown command '-x'"},
@@ -290,6 +289,152 @@ TEST(PilotXfer, FirstInstallPutsAHandheldOnThePort) {
     run = dir.Run("pilot-xfer", {.arguments = {"COM7", "-b", (dir.Root() / "new").string()}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(FilesOf(dir.Root() / "new"), (std::map<std::string, std::string>{{"a.prc", "a"}}));
+}
+
+// Installs and restores take the files one after the other: one that fails gets its message and
+// keeps none of the others off the handheld, and the run ends with exit code 1.
+struct EachFileCase {
+    const char* name;
+    std::vector<std::string> arguments; // {root}: the test's own directory
+    std::map<std::string, std::string> handheldAfter;
+    std::vector<std::string> errors; // {root} as above
+};
+
+class EachFileTest : public testing::TestWithParam<EachFileCase> {};
+
+TEST_P(EachFileTest, OneFailureKeepsNoOtherFileBack) {
+    ProgramDir dir;
+    putDatabase(dir, "COM1", "Kept.pdb", "kept", secondsAgo(600s));
+    fs::create_directories(dir.Databases() / "Folder.prc"); // a name no file can take
+    WriteFile(dir.Root() / "New.prc", "new");
+    WriteFile(dir.Root() / "Folder.prc", "folder");
+    fs::create_directories(dir.Root() / "restore");
+    WriteFile(dir.Root() / "restore" / "Kept.pdb", "other");
+    WriteFile(dir.Root() / "restore" / "Folder.prc", "folder");
+
+    const RunResult run = dir.Run("pilot-xfer", {.arguments = withRoot(dir, GetParam().arguments)});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(FilesOf(dir.Databases()), GetParam().handheldAfter);
+    for (const std::string& error : withRoot(dir, GetParam().errors))
+        EXPECT_TRUE(contains(run.err, error)) << run.err;
+    for (const auto& entry : fs::directory_iterator(dir.Databases()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".vndl-part-"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, EachFileTest,
+    testing::Values(
+        EachFileCase{"InstallPastAMissingFile",
+                     {"COM1", "-i", "{root}/New.prc", "{root}/Missing.prc", "{root}/Folder.prc"},
+                     {{"Kept.pdb", "kept"}, {"New.prc", "new"}},
+                     {"cannot install '{root}/Missing.prc': no such file",
+                      "cannot install '{root}/Folder.prc'", "2 of 3 files could not be installed"}},
+        EachFileCase{"InstallPastADirectory",
+                     {"COM1", "-i", "{root}/restore", "{root}/New.prc"},
+                     {{"Kept.pdb", "kept"}, {"New.prc", "new"}},
+                     {"cannot install '{root}/restore': it is not a file",
+                      "1 of 2 files could not be installed"}},
+        EachFileCase{
+            "RestorePastAFailure",
+            {"COM1", "-r", "{root}/restore"},
+            {{"Kept.pdb", "other"}},
+            {"cannot install '{root}/restore/Folder.prc'", "1 of 2 files could not be restored"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Holds an flock on a file for as long as it lives, as a writer at work holds its part file.
+class HeldFile {
+public:
+    explicit HeldFile(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) throw std::runtime_error("cannot hold a file");
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() { ::close(fd_); }
+
+private:
+    int fd_;
+};
+
+TEST(PilotXfer, PartFilesOfAWriterThatIsGoneAreRemoved) {
+    ProgramDir dir;
+    putDatabase(dir, "COM1", "Memo.pdb", "memo", secondsAgo(600s));
+    const fs::path backup = dir.Root() / "backup";
+    fs::create_directories(backup);
+    const fs::path port = dir.Bin() / "handheld" / "COM1";
+    const std::vector<fs::path> abandoned = {dir.Databases() / ".vndl-part-4242-Memo.pdb",
+                                             dir.Databases() / ".vndl-part-0123456789abcdef",
+                                             port / ".vndl-part-17-device.ini",
+                                             backup / ".vndl-part-99-Old.pdb"};
+    for (const fs::path& path : abandoned)
+        WriteFile(path, "half written");
+    const fs::path atWork = backup / ".vndl-part-fedcba9876543210";
+    const HeldFile held(atWork);
+    WriteFile(dir.Root() / "outside", "precious");
+    fs::create_symlink(dir.Root() / "outside", backup / ".vndl-part-link");
+
+    const RunResult run = dir.Run("pilot-xfer", {.arguments = {"COM1", "-b", backup.string()}});
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const fs::path& path : abandoned)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::exists(atWork));
+    EXPECT_TRUE(fs::is_symlink(backup / ".vndl-part-link"));
+    EXPECT_EQ(ReadFile(dir.Root() / "outside"), "precious");
+    EXPECT_EQ(ReadFile(backup / "Memo.pdb"), "memo");
+}
+
+TEST(PilotXfer, NamesOf255BytesTravelWhole) {
+    ProgramDir dir;
+    const std::string name = std::string(251, 'n') + ".pdb";
+    WriteFile(dir.Root() / name, "long");
+    RunResult run =
+        dir.Run("pilot-xfer", {.arguments = {"COM1", "-i", (dir.Root() / name).string()}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = dir.Run("pilot-xfer", {.arguments = {"COM1", "-b", (dir.Root() / "backup").string()}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir.Root() / "backup" / name), "long");
+}
+
+// Anyone who can write into a backup directory may plant links there. A link where a part file
+// would go is never written through; a link at the target is replaced, not written through.
+TEST(PilotXfer, PlantedLinksAreNeverWrittenThrough) {
+    ProgramDir dir;
+    putDatabase(dir, "COM1", "Memo.pdb", "memo", secondsAgo(600s));
+    const fs::path backup = dir.Root() / "backup";
+    fs::create_directories(backup);
+    WriteFile(dir.Root() / "outside", "precious");
+    WriteFile(dir.Root() / "outside too", "precious too");
+    fs::create_symlink(dir.Root() / "outside too", backup / "Memo.pdb");
+    // A name made of the tool's process id and the target's name is known before the run: the
+    // shell plants a link under it, then becomes the tool (exec keeps its process id).
+    const RunResult run =
+        dir.Run("/bin/sh", {.arguments = {"-c",
+                                          "ln -s \"$1\" \"$2/.vndl-part-$$-Memo.pdb\" && "
+                                          "exec \"$3\" COM1 -b \"$2\"",
+                                          "sh", (dir.Root() / "outside").string(), backup.string(),
+                                          dir.Tool("pilot-xfer").string()}});
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir.Root() / "outside"), "precious");
+    EXPECT_EQ(ReadFile(dir.Root() / "outside too"), "precious too");
+    EXPECT_FALSE(fs::is_symlink(backup / "Memo.pdb"));
+    EXPECT_EQ(ReadFile(backup / "Memo.pdb"), "memo");
+}
+
+// A device.ini that is no file is a wrong one: the handheld cannot be read.
+TEST(PilotXfer, DeviceIniThatIsADirectoryIsRefused) {
+    ProgramDir dir;
+    fs::create_directories(dir.Bin() / "handheld" / "COM1" / "device.ini");
+    for (const auto& [tool, arguments] :
+         std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"install-user", {"COM1"}},
+             {"pilot-xfer", {"COM1", "-b", (dir.Root() / "backup").string()}}}) {
+        const RunResult run = dir.Run(tool, {.arguments = arguments});
+        EXPECT_EQ(run.exitCode, 1) << tool;
+        EXPECT_TRUE(contains(run.err, "device.ini is not a file")) << run.err;
+        EXPECT_FALSE(fs::exists(dir.Root() / "backup"));
+    }
 }
 
 } // namespace

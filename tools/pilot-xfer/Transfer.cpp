@@ -28,16 +28,15 @@ template <class Step> auto attempt(const std::string& doing, Step step) {
     }
 }
 
-// Every input must be a regular file that can be read, before anything is written.
-void checkReadable(const std::vector<fs::path>& files) {
-    for (const fs::path& file : files) {
-        std::error_code error;
-        if (!fs::is_regular_file(file, error))
-            throw TransferFailed("cannot install '" + file.string() +
-                                 "': " + (error ? error.message() : "no such file"));
-        if (!std::ifstream(file, std::ios::binary))
-            throw TransferFailed("cannot install '" + file.string() + "': it cannot be read");
+// Why a file cannot be installed; empty when it can.
+std::string whyNotInstallable(const fs::path& file) {
+    std::error_code error;
+    if (fs::is_regular_file(file, error)) {
+        if (std::ifstream(file, std::ios::binary)) return {};
+        return "it cannot be read";
     }
+    if (error && error != std::errc::no_such_file_or_directory) return error.message();
+    return fs::exists(fs::symlink_status(file)) ? "it is not a file" : "no such file";
 }
 
 // Palm dates count whole seconds; a copy may keep finer parts than another file system does.
@@ -53,16 +52,33 @@ bool isUnchangedBackup(const fs::path& backup, const Database& database) {
     return !error && sameModifyDate(modified, database.modified);
 }
 
-void installChecked(const SimulatedHandheld& handheld, const std::vector<fs::path>& files,
-                    std::ostream& out) {
+// Each file on its own, as the real tool does: each that can be read is installed whole, each
+// that cannot gets its message and keeps none of the others off the handheld. Throws
+// TransferFailed when any failed.
+void installEach(const SimulatedHandheld& handheld, const std::vector<fs::path>& files,
+                 const std::string& what, std::ostream& out, std::ostream& errors) {
+    attempt("Preparing the handheld", [&] { handheld.Prepare(); });
+    std::size_t failed = 0;
     for (const fs::path& file : files) {
         out << "Installing " << file.string() << "... " << std::flush;
-        attempt("Installing '" + file.string() + "'", [&] {
-            tools::CopyFileAtomically(file, handheld.DatabaseFolder() / file.filename(),
-                                      fs::last_write_time(file));
-        });
-        out << "OK\n";
+        std::string why = whyNotInstallable(file);
+        if (why.empty()) try {
+                tools::CopyFileAtomically(file, handheld.DatabaseFolder() / file.filename(),
+                                          fs::last_write_time(file));
+            } catch (const fs::filesystem_error& error) {
+                why = describe(error);
+            }
+        if (why.empty()) {
+            out << "OK\n";
+            continue;
+        }
+        out << "failed\n" << std::flush;
+        errors << "pilot-xfer: cannot install '" << file.string() << "': " << why << "\n";
+        ++failed;
     }
+    if (failed > 0)
+        throw TransferFailed(std::to_string(failed) + " of " + std::to_string(files.size()) +
+                             " files could not be " + what);
 }
 
 std::vector<Database> databasesOf(const SimulatedHandheld& handheld) {
@@ -75,10 +91,8 @@ std::vector<Database> databasesOf(const SimulatedHandheld& handheld) {
 } // namespace
 
 void Install(const SimulatedHandheld& handheld, const std::vector<fs::path>& files,
-             std::ostream& out) {
-    checkReadable(files);
-    attempt("Preparing the handheld", [&] { handheld.Prepare(); });
-    installChecked(handheld, files, out);
+             std::ostream& out, std::ostream& errors) {
+    installEach(handheld, files, "installed", out, errors);
     out << "Install done\n";
 }
 
@@ -86,6 +100,7 @@ void Backup(const SimulatedHandheld& handheld, const fs::path& directory, Backup
             std::ostream& out) {
     const std::vector<Database> databases = databasesOf(handheld);
     attempt("Creating '" + directory.string() + "'", [&] { fs::create_directories(directory); });
+    tools::RemoveAbandonedPartFiles(directory);
     for (const Database& database : databases) {
         const fs::path target = directory / database.name;
         if (mode != BackupMode::All && isUnchangedBackup(target, database)) {
@@ -115,7 +130,8 @@ void Backup(const SimulatedHandheld& handheld, const fs::path& directory, Backup
     out << "Backup done.\n";
 }
 
-void Restore(const SimulatedHandheld& handheld, const fs::path& directory, std::ostream& out) {
+void Restore(const SimulatedHandheld& handheld, const fs::path& directory, std::ostream& out,
+             std::ostream& errors) {
     std::vector<fs::path> files = attempt("Reading '" + directory.string() + "'", [&] {
         std::vector<fs::path> found;
         for (const fs::directory_entry& entry : fs::directory_iterator(directory))
@@ -124,8 +140,6 @@ void Restore(const SimulatedHandheld& handheld, const fs::path& directory, std::
         return found;
     });
     std::sort(files.begin(), files.end());
-    checkReadable(files);
-    attempt("Preparing the handheld", [&] { handheld.Prepare(); });
-    installChecked(handheld, files, out);
+    installEach(handheld, files, "restored", out, errors);
     out << "Restore done\n";
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What pilot-xfer does with the simulated handheld. Every operation checks its inputs before it
-// changes anything, and writes each file whole (part file, then rename), so that a failed run
-// loses nothing. Failures throw TransferFailed with a message for the user.
+// What pilot-xfer does with the simulated handheld. Every file is written whole (part file, then
+// rename), so that a failed run loses nothing. Installs take the files one after the other: a
+// file that fails keeps none of the others back. Failures throw TransferFailed with a message for
+// the user.
 
 #include "SimulatedHandheld.h"
 
@@ -22,13 +23,15 @@ enum class BackupMode {
 };
 
 // -i: each file onto the handheld, under its own name and with its own modification time.
+// Each file that fails is named on errors.
 void Install(const tools::SimulatedHandheld& handheld,
-             const std::vector<std::filesystem::path>& files, std::ostream& out);
+             const std::vector<std::filesystem::path>& files, std::ostream& out,
+             std::ostream& errors);
 
 // -b, -u, -s: the databases into directory, created when missing.
 void Backup(const tools::SimulatedHandheld& handheld, const std::filesystem::path& directory,
             BackupMode mode, std::ostream& out);
 
-// -r: every file of directory onto the handheld.
+// -r: every file of directory onto the handheld, each on its own as for Install.
 void Restore(const tools::SimulatedHandheld& handheld, const std::filesystem::path& directory,
-             std::ostream& out);
+             std::ostream& out, std::ostream& errors);

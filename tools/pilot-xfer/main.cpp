@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
             std::vector<std::filesystem::path> files;
             for (const std::string& operand : operands)
                 files.push_back(systemPath(operand));
-            Install(link.handheld, files, std::cout);
+            Install(link.handheld, files, std::cout, std::cerr);
         } else if (option == "-r") {
-            Restore(link.handheld, systemPath(operands[0]), std::cout);
+            Restore(link.handheld, systemPath(operands[0]), std::cout, std::cerr);
         } else {
             const BackupMode mode = option == "-b"   ? BackupMode::All
                                     : option == "-u" ? BackupMode::Changed

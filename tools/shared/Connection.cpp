@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "AtomicFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -88,6 +90,10 @@ Link ConnectHandheld(const std::string& port, bool bringIntoBeing, std::ostream&
     const SimulatedHandheld handheld(port);
     findHandheld(handheld, port, bringIntoBeing);
     Link link{connection, handheld, takePort(handheld, port), {}};
+    // What a transfer killed on the way left behind; nobody else writes here while the port is
+    // taken.
+    RemoveAbandonedPartFiles(handheld.Folder());
+    RemoveAbandonedPartFiles(handheld.DatabaseFolder());
     messages << "Waiting for connection on " << port << " (press the HotSync button now)...\n"
              << std::flush;
     try {

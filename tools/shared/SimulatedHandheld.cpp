@@ -103,15 +103,23 @@ std::vector<Database> SimulatedHandheld::Databases() const {
 
 DeviceValues SimulatedHandheld::Values() const {
     const fs::path settings = folder_ / kSettingsName;
-    std::ifstream in(settings, std::ios::binary);
-    if (!in) {
-        if (fs::exists(settings)) throw std::runtime_error("cannot read " + settings.string());
+    std::error_code error;
+    const fs::file_status status = fs::status(settings, error);
+    if (error && error != std::errc::no_such_file_or_directory)
+        throw std::runtime_error("cannot read " + settings.string() + ": " + error.message());
+    if (!fs::exists(status)) {
         const DeviceValues defaults;
         WriteFileAtomically(settings, settingsText(defaults));
         return defaults;
     }
+    if (!fs::is_regular_file(status))
+        throw std::runtime_error(settings.string() + " is not a file");
+    std::ifstream in(settings, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + settings.string());
     try {
-        return parseSettings(in);
+        DeviceValues values = parseSettings(in);
+        if (in.bad()) throw std::runtime_error("it cannot be read");
+        return values;
     } catch (const std::exception& bad) {
         throw std::runtime_error(settings.string() + ": " + bad.what());
     }
