@@ -1,8 +1,10 @@
 #include "BatchText.h"
 
+#include "FileHelpers.h"
 #include "TextFile.h"
 
 #include <algorithm>
+#include <string>
 
 bool HasControlCharacter(const ShortString& text) {
     return std::any_of(text.bytes().begin(), text.bytes().end(), [](char c) {
@@ -28,9 +30,23 @@ std::string QuotedArgument(std::string_view bytes) {
     return quoted + '"';
 }
 
+namespace {
+
+// vndl-cmd's CD takes the rest of its line after the blanks that follow CD, trailing blanks
+// included, and takes off double quotes around all of it. So a directory reads back as written
+// unless it is empty (CD alone only shows where it is: the root of the file system), begins with
+// a blank, or stands in quotes.
+bool CdReadsBackWhole(const std::string& directory) {
+    if (directory.empty() || directory.front() == ' ') return false;
+    return !(directory.size() >= 2 && directory.front() == '"' && directory.back() == '"');
+}
+
+} // namespace
+
 bool ProgramDirFitsBatch(const ShortString& programDir, const ShortString& batchFileName) {
     const std::size_t startArgument = 3 + programDir.length() + batchFileName.length();
-    return !HasControlCharacter(programDir) && startArgument <= ShortString::MaxLength;
+    return !HasControlCharacter(programDir) && startArgument <= ShortString::MaxLength &&
+           CdReadsBackWhole(StripTrailingBackslash(programDir).bytes());
 }
 
 bool WriteBatchFile(const ShortString& fileName, std::span<const ShortString> lines) {

@@ -20,7 +20,8 @@ bool CarriesCommandSyntax(const ShortString& text, bool blankAllowed);
 std::string QuotedArgument(std::string_view bytes);
 
 // Whether the program directory stands whole in a batch file's CD line and in the start argument
-// "/K " + directory + batch file name (the longer of the two), and holds no control character.
+// "/K " + directory + batch file name (the longer of the two), holds no control character, and
+// is the very directory that vndl-cmd's CD changes into when it reads that line (not the root).
 bool ProgramDirFitsBatch(const ShortString& programDir, const ShortString& batchFileName);
 
 // Creates (or empties) the file and writes each line followed by CR LF. True when every line
