@@ -92,6 +92,10 @@ int TApplication::Run() {
     return HaltCode().value_or(1);
 }
 
+bool TApplication::Active() const {
+    return qobject_cast<TForm*>(QApplication::activeWindow()) != nullptr;
+}
+
 std::optional<int> TApplication::HaltCode() const {
     return RecordedHalt();
 }

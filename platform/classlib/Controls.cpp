@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "Dispatcher.h"
+#include "FormWriter.h"
 
 #include <QAccessibleWidget>
 #include <QFont>
@@ -284,6 +285,12 @@ bool TControl::ReadResource(const QString& name, const QByteArray& data) {
     Q_UNUSED(name);
     Q_UNUSED(data);
     return false;
+}
+
+bool TControl::WriteFormResources(TFormWriter& writer) const {
+    for (const auto& [name, data] : Resources())
+        if (!data.isEmpty() && !writer.WriteResource(name, data)) return false;
+    return true;
 }
 
 void TControl::Fire(const char* event) {

@@ -6,6 +6,7 @@
 // A control class publishes its stored properties as Q_PROPERTY (texts as ShortString) so that
 // the form reader can set them by name, and names its events in EventKind().
 
+#include "ComponentState.h"
 #include "ShortString.h"
 
 #include <QColor>
@@ -37,9 +38,22 @@ Q_DECLARE_FLAGS(TBorderIcons, TBorderIcon)
 Q_FLAG_NS(TBorderIcons)
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 Q_ENUM_NS(TComboBoxStyle)
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+Q_ENUM_NS(TMouseButton)
+enum TShiftStateFlag {
+    ssShift = 1,
+    ssAlt = 2,
+    ssCtrl = 4,
+    ssLeft = 8,
+    ssRight = 16,
+    ssMiddle = 32
+};
+Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
+Q_FLAG_NS(TShiftState)
 } // namespace Vcl
 Q_DECLARE_OPERATORS_FOR_FLAGS(Vcl::TAnchors)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Vcl::TBorderIcons)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Vcl::TShiftState)
 using namespace Vcl;
 
 using TColor = QColor;
@@ -50,10 +64,12 @@ inline const TColor clLtGray{192, 192, 192};
 
 // The parameter list a handler of an event takes.
 enum class THandlerKind {
-    None,   // the class has no such event
-    Notify, // (TObject* Sender)
-    Index,  // (TObject* Sender, int Index)
-    Key,    // (TObject* Sender, int& KeyCode)
+    None,      // the class has no such event
+    Notify,    // (TObject* Sender)
+    Index,     // (TObject* Sender, int Index)
+    Key,       // (TObject* Sender, int& KeyCode)
+    Mouse,     // (TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+    MouseMove, // (TObject* Sender, TShiftState Shift, int X, int Y)
 };
 
 // A handler of the form bound to an event: the form and the handler's meta-method index.
@@ -63,7 +79,9 @@ struct THandlerBinding {
     explicit operator bool() const { return target && methodIndex >= 0; }
 };
 
-class TControl : public QWidget {
+class TFormWriter;
+
+class TControl : public QWidget, public TComponentStateHolder {
     Q_OBJECT
     Q_PROPERTY(ShortString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(ShortString Hint READ Hint WRITE SetHint)
@@ -147,6 +165,9 @@ public:
     virtual bool ReadResource(const QString& name, const QByteArray& data);
     // The resources to write back, by name; empty ones are left out.
     virtual QList<QPair<QString, QByteArray>> Resources() const { return {}; }
+    // The form writer's side: adds the non-empty Resources() in order; false when the writer
+    // refuses one (the rest are not written).
+    virtual bool WriteFormResources(TFormWriter& writer) const;
 
     // The size children are placed in (the client area), and the size they were laid out
     // for; children keep their anchored distances when it changes.

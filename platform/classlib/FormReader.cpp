@@ -1,6 +1,7 @@
 #include "FormReader.h"
 
 #include "Errors.h"
+#include "FormWriter.h"
 #include "Forms.h"
 
 #include <QFile>
@@ -134,21 +135,39 @@ void ApplyProperties(QObject* object, const QJsonObject& properties, const QStri
     }
 }
 
+// The parameters a handler of an event kind takes after the sender.
+QList<QMetaType> ParameterTypes(THandlerKind kind) {
+    switch (kind) {
+    case THandlerKind::Index:
+        return {QMetaType::fromType<int>()};
+    case THandlerKind::Mouse:
+        return {QMetaType::fromType<TMouseButton>(), QMetaType::fromType<TShiftState>(),
+                QMetaType::fromType<int>(), QMetaType::fromType<int>()};
+    case THandlerKind::MouseMove:
+        return {QMetaType::fromType<TShiftState>(), QMetaType::fromType<int>(),
+                QMetaType::fromType<int>()};
+    default:
+        return {};
+    }
+}
+
 // The form's method named handler whose parameters fit the event's kind.
 int FindHandler(const TForm& form, const QString& handler, THandlerKind kind) {
     const QMetaObject* meta = form.metaObject();
     const QByteArray name = handler.toLatin1();
-    const int count = kind == THandlerKind::Notify ? 1 : 2;
+    const QList<QMetaType> types = ParameterTypes(kind);
+    const int count = kind == THandlerKind::Key ? 2 : 1 + int(types.size());
     for (int i = 0; i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.name() != name || method.parameterCount() != count) continue;
         if (method.parameterMetaType(0) != QMetaType::fromType<QObject*>()) continue;
-        if (count == 2) {
-            // moc keeps a reference in the type's name: "int&" for the key, "int" for an index.
-            const QByteArray type = method.parameterTypeName(1);
-            if (type != (kind == THandlerKind::Key ? "int&" : "int")) continue;
-        }
-        return i;
+        // moc keeps a reference in the type's name: "int&" for the key, "int" for an index.
+        if (kind == THandlerKind::Key && method.parameterTypeName(1) != "int&") continue;
+        bool fits = true;
+        for (int p = 0; p < types.size(); ++p)
+            fits = fits && method.parameterMetaType(p + 1) == types[p] &&
+                   !method.parameterTypeName(p + 1).endsWith('&');
+        if (fits) return i;
     }
     return -1;
 }
@@ -159,6 +178,12 @@ QString Signature(const QString& handler, THandlerKind kind) {
         return handler + QStringLiteral("(TObject* Sender, int Index)");
     case THandlerKind::Key:
         return handler + QStringLiteral("(TObject* Sender, int& KeyCode)");
+    case THandlerKind::Mouse:
+        return handler +
+               QStringLiteral(
+                   "(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)");
+    case THandlerKind::MouseMove:
+        return handler + QStringLiteral("(TObject* Sender, TShiftState Shift, int X, int Y)");
     default:
         return handler + QStringLiteral("(TObject* Sender)");
     }
@@ -280,8 +305,8 @@ void ReadFormData(TForm& form, const QString& resource) {
 }
 
 QJsonObject WriteResources(const TControl& control) {
-    QJsonObject resources;
-    for (const auto& [name, data] : control.Resources())
-        if (!data.isEmpty()) resources.insert(name, QString::fromLatin1(data.toBase64()));
-    return resources;
+    TFormWriter writer;
+    if (!control.WriteFormResources(writer))
+        Fail(QStringLiteral("Cannot write the resources of %1").arg(control.objectName()));
+    return writer.ToJson();
 }

@@ -110,6 +110,9 @@ public:
     // Start and the message loop; 0 when the loop ends, the exit code when the program ended.
     int Run();
     TForm* MainForm() const { return mainForm_; }
+    // True while one of the program's forms is the active window (false while another
+    // program, or a dialog box of this one, has it).
+    bool Active() const;
     // Set when the program was ended with an exit code (Halt) inside a handler or the start.
     std::optional<int> HaltCode() const;
     // True once the main form was closed (the message loop ends or will not start).

@@ -17,7 +17,7 @@ public:
     // Presses the button as a user does (OnClick fires).
     void Click();
     // The glyph as a bitmap file (BMP, OS/2 or Windows); empty: no glyph.
-    void SetGlyph(const QByteArray& bitmapFile);
+    virtual void SetGlyph(const QByteArray& bitmapFile);
     QByteArray Glyph() const { return glyph_; }
 
     QWidget* widget() override;
