@@ -13,7 +13,12 @@ if [ -z "${XPLORBTN_E2E_INNER:-}" ]; then
   exit $?
 fi
 
-fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null || true; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  cat "$log" >&2
+  kill "$pid" 2>/dev/null || true
+  exit 1
+}
 unset QT_QPA_PLATFORM # a real X display this time
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -29,6 +34,12 @@ for _ in $(seq 1 200); do
   sleep 0.1
 done
 [ -n "$window" ] || fail "no window named 'Flat buttons'"
+# A button turns hot only while its program is the active one: wait until the window has the
+# input focus (there is no window manager to give it).
+for _ in $(seq 1 100); do
+  [ "$(xdotool getwindowfocus -f 2>/dev/null || true)" = "$window" ] && break
+  sleep 0.1
+done
 sleep 0.5 # let the first paint settle
 eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y of the client area (no window manager)
 
