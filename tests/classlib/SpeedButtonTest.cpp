@@ -11,7 +11,6 @@
 #include "TTimer.h"
 #include "TestSupport.h"
 
-#include <QBuffer>
 #include <QCursor>
 #include <QJsonDocument>
 #include <QListWidget>
@@ -57,11 +56,7 @@ QByteArray Strip(int count) {
         for (int x = 0; x < 20; ++x)
             for (int y = 0; y < 20; ++y)
                 image.setPixelColor(20 * i + x, y, Images[i]);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
+    return WindowsBitmapFile(image);
 }
 
 std::unique_ptr<TSpeedForm> ReadSpeedForm(const char* events) {

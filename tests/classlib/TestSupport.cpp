@@ -2,6 +2,7 @@
 
 #include "Halt.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QtEndian>
 
@@ -47,6 +48,14 @@ QByteArray Os2Bitmap(int width, int height) {
         out.append(line);
     }
     return out;
+}
+
+QByteArray WindowsBitmapFile(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {

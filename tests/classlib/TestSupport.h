@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 // A 16-colour bitmap file with the 12-byte header: every pixel colour 1 (red), except the
 // lower-left pixel, colour 2 (green). 20 x 20 gives 314 bytes.
 QByteArray Os2Bitmap(int width, int height);
+// A picture as a bitmap file with the 40-byte header, as Qt writes it.
+QByteArray WindowsBitmapFile(const QImage& image);
 
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);

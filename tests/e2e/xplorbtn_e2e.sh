@@ -30,7 +30,7 @@ window=""
 for _ in $(seq 1 200); do
   window=$(xdotool search --onlyvisible --name '^Flat buttons$' 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "the program ended before its window showed"; }
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
   sleep 0.1
 done
 [ -n "$window" ] || fail "no window named 'Flat buttons'"

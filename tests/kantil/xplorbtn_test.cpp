@@ -8,7 +8,6 @@
 #include "TestSupport.h"
 #include "XplorBtn.h"
 
-#include <QBuffer>
 #include <QCursor>
 #include <QJsonDocument>
 #include <QtTest>
@@ -42,11 +41,7 @@ const QColor GlyphColour(Qt::blue), UpColour(Qt::green), DownColour(Qt::magenta)
 QByteArray Bitmap(const QColor& colour, int width = 20, int height = 20) {
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
+    return WindowsBitmapFile(image);
 }
 
 std::unique_ptr<TBitmap> BitmapOf(const QColor& colour) {
