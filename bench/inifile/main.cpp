@@ -6,11 +6,16 @@
 // QSettings first), and the counters compare the sums over all rounds. Times are per 1,000
 // calls; Ratio is TIniFile's total (writes and reads) over QSettings' total.
 // The files are made in a fresh folder below the current directory.
+//
+// OpenStore: opening an existing store of 7 and of 1,000 keys through TIniFile and closing it
+// again, which includes SQLite's full integrity check; IntegrityCheck: that check alone on the
+// same files, through SQLite directly, so that its share of the open shows.
 
 #include "IniFiles.h"
 
 #include <QSettings>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -135,7 +140,41 @@ void Settings(benchmark::State& state) {
     state.counters["Ratio"] = (ini_.write + ini_.read) / (qt.write + qt.read);
 }
 
+// A store of keys.size() keys, written once.
+std::string StoreOf(const std::vector<Key>& keys) {
+    const std::string name = Folder() / ("open" + std::to_string(keys.size()) + ".db");
+    TIniFile ini{ShortString(name)};
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        ini.WriteString(keys[i].first, keys[i].second, ShortString(ValueText(0, int(i))));
+    return name;
+}
+
+void OpenStore(benchmark::State& state) {
+    const std::string name = StoreOf(state.range(0) == 7 ? SevenKeys() : ThousandKeys());
+    const ShortString file(name);
+    for (auto _ : state) {
+        TIniFile ini(file);
+        benchmark::DoNotOptimize(ini);
+    }
+    state.counters["Bytes"] = static_cast<double>(fs::file_size(name));
+}
+
+void IntegrityCheck(benchmark::State& state) {
+    const std::string name = StoreOf(state.range(0) == 7 ? SevenKeys() : ThousandKeys());
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        state.SkipWithError("cannot open the store");
+    for (auto _ : state) {
+        if (sqlite3_exec(db, "PRAGMA integrity_check(1)", nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("check failed");
+    }
+    sqlite3_close(db);
+}
+
 } // namespace
+
+BENCHMARK(OpenStore)->Arg(7)->Arg(Operations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IntegrityCheck)->Arg(7)->Arg(Operations)->Unit(benchmark::kMicrosecond);
 
 // The benchmark's own time is TIniFile's (1,000 writes and 1,000 reads per iteration).
 BENCHMARK(Settings)

@@ -60,6 +60,21 @@ bool folderWritable(const std::filesystem::path& folder) {
     return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+// The full check reads every page and compares every index with its table; the store is a few
+// kilobytes, so it costs little. SQLite's quick check would miss a damaged index, through which
+// a write can be reported done and then read back as the default.
+bool intact(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    bool ok = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        const unsigned char* result = sqlite3_column_text(statement, 0);
+        ok = result && std::strcmp(reinterpret_cast<const char*>(result), "ok") == 0;
+    }
+    sqlite3_finalize(statement);
+    return ok;
+}
+
 bool exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -160,6 +175,8 @@ std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path) {
     // full syncing, whatever this SQLite was built with: a write is on disk when it returns, and
     // a crash of the system leaves the store whole.
     if (!exec(db, "PRAGMA synchronous = FULL")) return nullptr;
+    // A damaged store is refused before anything is written to it, and left as it is.
+    if (state == FileState::Store && !intact(db)) return nullptr;
     if (state != FileState::Store && !layOut(db)) return nullptr;
     if (pragmaValue(db, "PRAGMA application_id") != ApplicationId ||
         pragmaValue(db, "PRAGMA user_version") != LayoutVersion || !store->prepare())
