@@ -50,13 +50,17 @@ QList<TControl*> DirectControls(QWidget* root) {
 
 } // namespace
 
-// A picture, label or panel as a screen reader sees it: named, and pressable like a button.
+// A picture, label, panel or speed button as a screen reader sees it: named, and pressable
+// like a button.
 class TClickableAccessible : public QAccessibleWidget {
 public:
-    explicit TClickableAccessible(TControl* control)
-        : QAccessibleWidget(control, control->inherits("TImage")   ? QAccessible::Graphic
-                                     : control->inherits("TLabel") ? QAccessible::StaticText
-                                                                   : QAccessible::Pane) {}
+    explicit TClickableAccessible(TControl* control) : QAccessibleWidget(control, Role(control)) {}
+    static QAccessible::Role Role(const TControl* control) {
+        if (control->inherits("TImage")) return QAccessible::Graphic;
+        if (control->inherits("TLabel")) return QAccessible::StaticText;
+        if (control->inherits("TSpeedButton")) return QAccessible::Button;
+        return QAccessible::Pane;
+    }
     QString text(QAccessible::Text t) const override {
         QString text = QAccessibleWidget::text(t);
         if (t == QAccessible::Name && text.isEmpty()) text = widget()->objectName();

@@ -11,6 +11,7 @@
 #include "TTimer.h"
 #include "TestSupport.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QJsonDocument>
 #include <QListWidget>
@@ -140,6 +141,16 @@ private slots:
         QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(form->calls, QStringList({"down 0 5,24", "move 8 50,24", "up 0 50,24",
                                            "down 0 5,24", "up 0 5,24", "click"}));
+    }
+
+    void pressableThroughAccessibility() {
+        TTestApplication t;
+        auto form = ReadSpeedForm(R"({"OnClick":"Speed1OnClick"})");
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form->Speed1);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Speed1"));
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(form->calls, QStringList({"click"}));
     }
 
     void mouseHandlerOfTheWrongShapeFailsLoudly() {
