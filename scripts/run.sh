@@ -1,28 +1,53 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the suite into build/bin and starts a program of it (kantil by
-# default) in the program directory, so that all programs share its "VNDL.INI".
+# Installs what running the suite needs, builds it into build/bin and starts a program of it
+# (kantil by default) in the program directory, so that all programs share its "VNDL.INI".
+# Where there is no display, the program runs on a virtual one served over VNC
+# (scripts/serve-vnc.sh).
 # Usage: scripts/run.sh [kantil|vndl-setup|galdur|brevo] [files for kantil...]
+# Environment: CMAKE_BUILD_PARALLEL_LEVEL, the number of build jobs (default: one per core);
+# VNDL_VNC_PORT and VNDL_VNC_LISTEN, see scripts/serve-vnc.sh.
 set -euo pipefail
 caller_dir=$PWD
-program="${1:-kantil}"
-case "$program" in
-  kantil|vndl-setup|galdur|brevo) ;;
-  *) echo "usage: scripts/run.sh [kantil|vndl-setup|galdur|brevo] [files for kantil...]" >&2
-     exit 2 ;;
-esac
-[ $# -gt 0 ] && shift
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+program="${1:-kantil}"
+[ $# -gt 0 ] && shift
+case "$program" in
+  kantil | vndl-setup | galdur | brevo) ;;
+  *)
+    echo "usage: $0 [kantil|vndl-setup|galdur|brevo] [files for kantil...]" >&2
+    exit 2
+    ;;
+esac
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+case "$jobs" in
+  '' | *[!0-9]* | 0)
+    echo "CMAKE_BUILD_PARALLEL_LEVEL must be a number of jobs, not '$jobs'" >&2
+    exit 2
+    ;;
+esac
+vnc=false
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  vnc=true
+  echo "No display (DISPLAY and WAYLAND_DISPLAY are not set): $program will be served over VNC" \
+    "on ${VNDL_VNC_LISTEN:-localhost} port ${VNDL_VNC_PORT:-5900} once it is built."
+fi
+
+bash scripts/install-deps.sh run
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVNDL_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$jobs"
 bin=$PWD/build/bin
+if [ ! -x "$bin/$program" ]; then
+  echo "$program is not built by this version of the suite" >&2
+  exit 1
+fi
 export COMSPEC="${COMSPEC:-$bin/vndl-cmd}"
 args=()
 for a in "$@"; do
   case "$a" in /*) args+=("$a") ;; *) args+=("$caller_dir/$a") ;; esac
 done
+serve_vnc=$PWD/scripts/serve-vnc.sh
 cd "$bin"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a "./$program" "${args[@]}"
+if $vnc; then
+  exec bash "$serve_vnc" "./$program" "${args[@]}"
 fi
 exec "./$program" "${args[@]}"

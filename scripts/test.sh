@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers and runs every test through CTest.
+# Installs what building, running and testing the suite needs, builds everything with the
+# sanitizers into build-test and runs every test through CTest.
+# Environment: CMAKE_BUILD_PARALLEL_LEVEL, the number of build and test jobs (default: one per
+# core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+case "$jobs" in
+  '' | *[!0-9]* | 0)
+    echo "CMAKE_BUILD_PARALLEL_LEVEL must be a number of jobs, not '$jobs'" >&2
+    exit 2
+    ;;
+esac
+bash scripts/install-deps.sh test
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVNDL_TESTS=ON -DVNDL_SANITIZE=ON >/dev/null
-cmake --build build-test -j"$(nproc)"
+cmake --build build-test -j"$jobs"
 cd build-test
-ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure -j"$jobs"
