@@ -497,16 +497,23 @@ def main():
     problems = []
     owners = Packages()
     with tempfile.TemporaryDirectory() as work:
+        # The configurations that run.sh and test.sh make, the benchmarks added to the second;
+        # they run while apt works.
+        release, everything_on = os.path.join(work, "release"), os.path.join(work, "all")
+        log = open(os.path.join(work, "cmake.log"), "w+")
+        configures = [subprocess.Popen(["cmake", "-S", source, "-B", folder, *options],
+                                       stdout=log, stderr=log)
+                      for folder, options in (
+                          (release, ["-DCMAKE_BUILD_TYPE=Release", "-DVNDL_TESTS=OFF"]),
+                          (everything_on, ["-DCMAKE_BUILD_TYPE=Debug", "-DVNDL_TESTS=ON",
+                                           "-DVNDL_SANITIZE=ON", "-DVNDL_BENCH=ON"]))]
         apt = Simulation(work)
         run = apt.closure(listed(source, "run"))
         everything = apt.closure(listed(source, "test"))
-        # The configurations that run.sh and test.sh make, the benchmarks added to the second.
-        release, everything_on = os.path.join(work, "release"), os.path.join(work, "all")
-        for folder, options in ((release, ["-DCMAKE_BUILD_TYPE=Release", "-DVNDL_TESTS=OFF"]),
-                                (everything_on, ["-DCMAKE_BUILD_TYPE=Debug", "-DVNDL_TESTS=ON",
-                                                 "-DVNDL_SANITIZE=ON", "-DVNDL_BENCH=ON"])):
-            subprocess.run(["cmake", "-S", source, "-B", folder, *options], check=True,
-                           capture_output=True)
+        for configure in configures:
+            if configure.wait() != 0:
+                log.seek(0)
+                sys.exit("cmake failed:\n" + log.read())
         needs = Needs(source, everything_on)
         checks = []  # (path or None, what needs it, the package set it must come from, its name)
         for set_name, packages, commands in (("run", run, needs.run),
