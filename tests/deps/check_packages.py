@@ -72,15 +72,34 @@ class Script:
         i = 0
         while i < len(lines):
             number, line = i + 1, lines[i]
-            while line.endswith("\\") and i + 1 < len(lines):
+            while (line.endswith("\\") or Script.open_quote(line)) and i + 1 < len(lines):
                 i += 1
-                line = line[:-1] + lines[i]
+                line = line[:-1] + lines[i] if line.endswith("\\") else line + "\n" + lines[i]
             i += 1
             for dash, word in re.findall(r"<<(-?)\s*['\"]?(\w+)['\"]?", line):
                 while i < len(lines) and (lines[i].strip() if dash else lines[i]) != word:
                     i += 1
                 i += 1
             yield number, line
+
+    @staticmethod
+    def open_quote(line):
+        """True when a quoted text goes on past the end of the line."""
+        quote, i = None, 0
+        while i < len(line):
+            c = line[i]
+            if quote == "'":
+                quote = None if c == "'" else quote
+            elif c == "\\":
+                i += 1
+            elif quote == '"':
+                quote = None if c == '"' else quote
+            elif c in "'\"":
+                quote = c
+            elif c == "#" and (i == 0 or line[i - 1] in " \t;"):
+                break
+            i += 1
+        return quote is not None
 
     def tokens(self, line):
         """Words and operators of a line. A word is ('word', text, literal) where literal is the
