@@ -18,13 +18,7 @@ case "$program" in
     exit 2
     ;;
 esac
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-case "$jobs" in
-  '' | *[!0-9]* | 0)
-    echo "CMAKE_BUILD_PARALLEL_LEVEL must be a number of jobs, not '$jobs'" >&2
-    exit 2
-    ;;
-esac
+jobs=$(bash scripts/build-jobs.sh)
 vnc=false
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   vnc=true

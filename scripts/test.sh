@@ -5,13 +5,7 @@
 # core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-case "$jobs" in
-  '' | *[!0-9]* | 0)
-    echo "CMAKE_BUILD_PARALLEL_LEVEL must be a number of jobs, not '$jobs'" >&2
-    exit 2
-    ;;
-esac
+jobs=$(bash scripts/build-jobs.sh)
 bash scripts/install-deps.sh test
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVNDL_TESTS=ON -DVNDL_SANITIZE=ON >/dev/null
 cmake --build build-test -j"$jobs"

@@ -20,8 +20,8 @@ fail() {
 
 # A port that nothing listens on (ports are in hexadecimal in /proc/net/tcp).
 listening() { # port: the local addresses that listen on it, as /proc/net/tcp{,6} shows them
-  awk -v port="$(printf '%04X' "$1")" '$4 == "0A" && $2 ~ ":" port "$" { print $2 }' \
-    /proc/net/tcp /proc/net/tcp6
+  { cat /proc/net/tcp; cat /proc/net/tcp6 2>/dev/null || true; } |
+    awk -v port="$(printf '%04X' "$1")" '$4 == "0A" && $2 ~ ":" port "$" { print $2 }'
 }
 port=
 for _ in $(seq 50); do
