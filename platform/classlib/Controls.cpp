@@ -4,10 +4,11 @@
 #include "FormWriter.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFont>
 #include <QMouseEvent>
-#include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -50,43 +51,45 @@ QList<TControl*> DirectControls(QWidget* root) {
 
 } // namespace
 
-// A picture, label, panel or speed button as a screen reader sees it: named, and pressable
-// like a button.
-class TClickableAccessible : public QAccessibleWidget {
+// A control that a screen reader sees as a whole (a picture, a label, a panel, a status bar):
+// its role, its caption or text as its name (an empty one says nothing), and pressable where a
+// click on it means something.
+class TControlAccessible : public QAccessibleWidget {
 public:
-    explicit TClickableAccessible(TControl* control) : QAccessibleWidget(control, Role(control)) {}
-    static QAccessible::Role Role(const TControl* control) {
-        if (control->inherits("TImage")) return QAccessible::Graphic;
-        if (control->inherits("TLabel")) return QAccessible::StaticText;
-        if (control->inherits("TSpeedButton")) return QAccessible::Button;
-        return QAccessible::Pane;
-    }
+    explicit TControlAccessible(TControl* control)
+        : QAccessibleWidget(control, control->AccessibleRole()) {}
     QString text(QAccessible::Text t) const override {
-        QString text = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && text.isEmpty()) text = widget()->objectName();
-        return text;
+        if (t == QAccessible::Name) return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
     }
     QStringList actionNames() const override {
-        return QAccessibleWidget::actionNames() << pressAction();
+        QStringList names = QAccessibleWidget::actionNames();
+        if (Control()->ClickableArea()) names << pressAction();
+        return names;
     }
     void doAction(const QString& action) override {
-        if (action == pressAction())
-            static_cast<TControl*>(widget())->Clicked();
+        if (action == pressAction() && Control()->ClickableArea())
+            Control()->Clicked();
         else
             QAccessibleWidget::doAction(action);
     }
+
+private:
+    TControl* Control() const { return static_cast<TControl*>(widget()); }
 };
 
 namespace {
 
-QAccessibleInterface* ClickableAccessible(const QString& key, QObject* object) {
+QAccessibleInterface* ControlAccessible(const QString& key, QObject* object) {
     Q_UNUSED(key);
     auto* control = qobject_cast<TControl*>(object);
-    return control && control->ClickableArea() ? new TClickableAccessible(control) : nullptr;
+    return control && control->AccessibleRole() != QAccessible::NoRole
+               ? new TControlAccessible(control)
+               : nullptr;
 }
 
 void InstallAccessibility() {
-    static const bool installed = (QAccessible::installFactory(ClickableAccessible), true);
+    static const bool installed = (QAccessible::installFactory(ControlAccessible), true);
     Q_UNUSED(installed);
 }
 
@@ -152,6 +155,8 @@ void TControl::ApplyBounds() {
     }
     left_ = l, bottom_ = b, width_ = std::max(w, 0), height_ = std::max(h, 0);
     setGeometry(left_, client.height() - bottom_ - height_, width_, height_);
+    // At once, not at the resize event, which a hidden control gets only when it is shown.
+    if (filler_) filler_->setGeometry(rect());
 }
 
 void TControl::SetAlign(TAlign align) {
@@ -161,6 +166,7 @@ void TControl::SetAlign(TAlign align) {
 
 void TControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (filler_) filler_->setGeometry(rect());
     for (TControl* child : findChildren<TControl*>(Qt::FindDirectChildrenOnly))
         if (!child->isWindow()) child->ApplyBounds();
 }
@@ -217,16 +223,33 @@ void TControl::SetFontColor(const QColor& color) {
 }
 
 void TControl::ApplyColors(QPalette& palette) const {
-    if (color_.isValid()) palette.setColor(QPalette::Window, color_);
+    if (color_.isValid()) palette.setColor(QPalette::Window, ColorToRGB(color_));
+}
+
+// The text colour that goes with the background: the one the font sets; the desktop's own text
+// colour on its dialog background; on a colour of the form data the one of the desktop's pair
+// (text and window colour) that stands out from it, so that a dark desktop style keeps it
+// readable. Invalid: from the parent.
+QColor TControl::TextColor() const {
+    if (fontColor_.isValid()) return ColorToRGB(fontColor_);
+    if (!color_.isValid()) return {};
+    const QPalette desktop = QApplication::palette();
+    const QColor text = desktop.color(QPalette::WindowText);
+    if (IsSystemColor(color_)) return text;
+    const QColor window = desktop.color(QPalette::Window);
+    const int background = color_.lightness();
+    return std::abs(text.lightness() - background) >= std::abs(window.lightness() - background)
+               ? text
+               : window;
 }
 
 void TControl::RebuildPalette() {
     QPalette palette; // nothing set: everything from the parent
     palette.setResolveMask(0);
     ApplyColors(palette);
-    if (fontColor_.isValid())
+    if (const QColor text = TextColor(); text.isValid())
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            palette.setColor(role, fontColor_);
+            palette.setColor(role, text);
     setPalette(palette);
     setAutoFillBackground(color_.isValid());
 }
@@ -342,11 +365,20 @@ void TControl::Clicked() {
     if (EventKind(QStringLiteral("OnClick")) == THandlerKind::Notify) Fire("OnClick");
 }
 
+// Not through a layout: a layout keeps a widget at the height its style prefers (a push button
+// at about 30 pixels) and the control at its minimum size, where the control must take exactly
+// its bounds.
 void TControl::FillWith(QWidget* inner) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(inner);
+    filler_ = inner;
+    inner->setGeometry(rect());
+}
+
+bool IsSystemColor(const TColor& color) {
+    return color.isValid() && color.alpha() == 0 && color == clDlgBackground;
+}
+
+QColor ColorToRGB(const TColor& color) {
+    return IsSystemColor(color) ? QApplication::palette().color(QPalette::Window) : color;
 }
 
 QString PlainCaption(const ShortString& caption) {

@@ -9,6 +9,7 @@
 #include "ComponentState.h"
 #include "ShortString.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QMetaType>
 #include <QPointer>
@@ -57,7 +58,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Vcl::TShiftState)
 using namespace Vcl;
 
 using TColor = QColor;
-inline const TColor clDlgBackground{204, 204, 204}; // the system colour of dialog windows
+// The system colour of dialog windows. It stands for the desktop palette's window colour, which
+// goes with the palette's text colour, and is looked up again when the desktop's palette
+// changes. Its value is a mark that no stored colour can equal: stored colours are opaque.
+inline const TColor clDlgBackground{204, 204, 204, 0};
 inline const TColor clBlack{0, 0, 0};
 inline const TColor clWhite{255, 255, 255};
 inline const TColor clLtGray{192, 192, 192};
@@ -147,6 +151,12 @@ public:
     // True where a click on the control's own area means something (a picture, a label, a
     // panel): screen readers then offer it as pressable.
     virtual bool ClickableArea() const { return false; }
+    // The role a screen reader sees the control in, named by its caption; NoRole where the
+    // inner widget speaks for it (a button, a list).
+    virtual QAccessible::Role AccessibleRole() const { return QAccessible::NoRole; }
+
+    // Sets the palette anew from the colours as they are set and the desktop's palette.
+    void RebuildPalette();
 
     // Invalidates the control and paints it at once.
     void Refresh();
@@ -199,9 +209,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     // A click on the control's own area; raises OnClick where the class publishes it.
     virtual void Clicked();
-    friend class TClickableAccessible;
+    friend class TControlAccessible;
 
-    // Lays an inner widget over the whole control.
+    // Lays an inner widget over the whole control, at every size the control takes.
     void FillWith(QWidget* inner);
 
 private:
@@ -212,7 +222,7 @@ private:
     bool showHint_ = false;
     bool parentShowHint_ = true;
     int tabOrder_ = -1;
-    void RebuildPalette();
+    QColor TextColor() const;
 
     QColor color_;
     QColor fontColor_;
@@ -225,7 +235,13 @@ private:
     QSize setFor_;
     int left_ = 0, bottom_ = 0, width_ = 0, height_ = 0;
     QList<QPair<QString, THandlerBinding>> handlers_;
+    QWidget* filler_ = nullptr;
 };
+
+// True for a system colour (clDlgBackground), which names a colour of the desktop's palette.
+bool IsSystemColor(const TColor& color);
+// The colour as it is drawn now: a system colour as the desktop's palette gives it.
+QColor ColorToRGB(const TColor& color);
 
 // A caption as Qt's buttons and boxes take it: '&' shown as it stands, not as a mnemonic.
 QString PlainCaption(const ShortString& caption);

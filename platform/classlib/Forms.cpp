@@ -217,6 +217,13 @@ void TForm::PlaceOnDesktop() {
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {
+    // A new desktop palette: system colours and the text colours that go with colours are
+    // looked up again, for the window and every control in it.
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp) {
+        RebuildPalette();
+        for (TControl* control : findChildren<TControl*>())
+            control->RebuildPalette();
+    }
     if (event->type() == QEvent::KeyPress && !inKeyDispatch_ && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this && HasHandler(QStringLiteral("OnScan")))
         return HandleKey(watched, event);

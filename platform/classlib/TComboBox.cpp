@@ -3,8 +3,12 @@
 #include "Errors.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <string>
 
 namespace {
@@ -145,11 +149,24 @@ void TComboBox::CaptionChanged() {
 }
 
 bool TComboBox::eventFilter(QObject* watched, QEvent* event) {
-    // A press on the entry of a drop-down list opens the list, as on its arrow.
+    // A press on the entry of a drop-down list is a press on its arrow: the combo box opens the
+    // list and keeps it open when the same click's release reaches it.
     if (watched == entry_ && style_ == csDropDownList &&
         (event->type() == QEvent::MouseButtonPress ||
          event->type() == QEvent::MouseButtonDblClick)) {
-        combo_->showPopup();
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() != Qt::LeftButton) return true;
+        QStyleOptionComboBox option;
+        option.initFrom(combo_);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        const QPoint arrow =
+            combo_->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo_)
+                .center();
+        QMouseEvent onArrow(QEvent::MouseButtonPress, arrow, combo_->mapToGlobal(arrow),
+                            Qt::LeftButton, press->buttons(), press->modifiers());
+        QCoreApplication::sendEvent(combo_, &onArrow);
         return true;
     }
     return TControl::eventFilter(watched, event);

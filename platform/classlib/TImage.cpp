@@ -31,10 +31,11 @@ void TImage::SetCenter(bool center) {
     ShowPicture();
 }
 
-// Stretched to the control, centred in it, or at its own size from the upper-left corner.
+// Stretched to the control, centred in it, or at its own size from the lower-left corner, where
+// positions count from: a picture higher than the control loses rows at the top.
 void TImage::ShowPicture() {
     label_->setScaledContents(stretch_);
-    label_->setAlignment(center_ ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+    label_->setAlignment(center_ ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignBottom);
     label_->setPixmap(pixmap_);
 }
 

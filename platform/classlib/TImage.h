@@ -1,6 +1,6 @@
 #pragma once
 // A picture stored as a bitmap file in the form data's resource "Picture": stretched to the
-// control (the default), centred, or drawn at its own size from the upper-left corner.
+// control (the default), centred, or drawn at its own size from the lower-left corner.
 
 #include "Controls.h"
 
@@ -32,6 +32,7 @@ public:
 
     THandlerKind EventKind(const QString& event) const override;
     bool ClickableArea() const override { return true; }
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Graphic; }
     bool ReadResource(const QString& name, const QByteArray& data) override;
     QList<QPair<QString, QByteArray>> Resources() const override;
 

@@ -28,6 +28,7 @@ public:
     QWidget* widget() override;
     THandlerKind EventKind(const QString& event) const override;
     bool ClickableArea() const override { return true; }
+    QAccessible::Role AccessibleRole() const override { return QAccessible::StaticText; }
 
 protected:
     void CaptionChanged() override;

@@ -2,27 +2,35 @@
 
 #include "Errors.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <string>
 
 namespace {
 
 constexpr int kBytesRole = Qt::UserRole;
 
-// Every entry the same height when the list sets one.
-class TItemHeightDelegate : public QStyledItemDelegate {
+// Every entry the same height when the list sets one, and as wide as the widest entry: with
+// entries of one size the view asks for one entry's size only, and the horizontal scroll bar
+// must still reach the end of the widest.
+class TItemSizeDelegate : public QStyledItemDelegate {
 public:
-    TItemHeightDelegate(int height, QObject* parent)
-        : QStyledItemDelegate(parent), height_(height) {}
+    TItemSizeDelegate(const TListBox& box, QObject* parent)
+        : QStyledItemDelegate(parent), box_(box) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (height_ > 0) size.setHeight(height_);
+        if (box_.ItemHeight() > 0) size.setHeight(box_.ItemHeight());
+        const int padding =
+            size.width() - option.fontMetrics.horizontalAdvance(index.data().toString());
+        size.setWidth(std::max(size.width(), box_.WidestEntry() + padding));
         return size;
     }
 
 private:
-    int height_;
+    const TListBox& box_;
 };
 
 [[noreturn]] void OutOfRange(int index) {
@@ -59,6 +67,7 @@ public:
         for (const ShortString& text : texts)
             shown.append(text.toQString());
         ++box_.quiet_;
+        box_.widest_ = -1; // measured when the view asks
         const int first = Count();
         box_.list_->addItems(shown);
         for (std::size_t i = 0; i < texts.size(); ++i)
@@ -93,12 +102,18 @@ TListBox::TListBox(QWidget* parent)
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setTextElideMode(Qt::ElideNone);
+    list_->setItemDelegate(new TItemSizeDelegate(*this, list_));
+    list_->installEventFilter(this);
+    WatchWidths();
     connect(list_, &QListWidget::itemSelectionChanged, this, &TListBox::SelectionChanged);
     connect(list_, &QListWidget::itemClicked, this, [this] { Fire("OnClick"); });
     SetBounds(0, 0, 100, 100);
 }
 
-TListBox::~TListBox() = default;
+TListBox::~TListBox() {
+    // The list's model reports its last changes while the widgets below are destroyed.
+    disconnect(list_->model(), nullptr, this, nullptr);
+}
 
 TStrings& TListBox::Items() {
     return *items_;
@@ -128,8 +143,41 @@ void TListBox::SelectionChanged() {
 
 void TListBox::SetItemHeight(int height) {
     itemHeight_ = height;
-    list_->setItemDelegate(new TItemHeightDelegate(height, list_));
     list_->setUniformItemSizes(height > 0);
+    list_->doItemsLayout();
+}
+
+int TListBox::WidestEntry() const {
+    if (widest_ < 0) {
+        widest_ = 0;
+        const QFontMetrics metrics = list_->fontMetrics();
+        for (int i = 0; i < list_->count(); ++i)
+            widest_ = std::max(widest_, metrics.horizontalAdvance(list_->item(i)->text()));
+    }
+    return widest_;
+}
+
+void TListBox::WatchWidths() {
+    QAbstractItemModel* model = list_->model();
+    // New entries are measured while the widest is known; any other change measures again
+    // when the view asks.
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (widest_ < 0) return;
+                const QFontMetrics metrics = list_->fontMetrics();
+                for (int row = first; row <= last; ++row)
+                    widest_ =
+                        std::max(widest_, metrics.horizontalAdvance(list_->item(row)->text()));
+            });
+    const auto forget = [this] { widest_ = -1; };
+    connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(model, &QAbstractItemModel::modelReset, this, forget);
+    connect(model, &QAbstractItemModel::dataChanged, this, forget);
+}
+
+bool TListBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::FontChange) widest_ = -1;
+    return TControl::eventFilter(watched, event);
 }
 
 void TListBox::SetHorzScrollBar(bool shown) {
@@ -152,7 +200,7 @@ void TListBox::SetItemTexts(const QStringList& texts) {
 
 void TListBox::ApplyColors(QPalette& palette) const {
     TControl::ApplyColors(palette);
-    if (Color().isValid()) palette.setColor(QPalette::Base, Color());
+    if (Color().isValid()) palette.setColor(QPalette::Base, ColorToRGB(Color()));
 }
 
 QWidget* TListBox::widget() {

@@ -28,6 +28,8 @@ public:
 
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int height);
+    // The width of the widest entry's text in pixels, which the horizontal scroll bar reaches.
+    int WidestEntry() const;
     bool HorzScrollBar() const { return horzScrollBar_; }
     void SetHorzScrollBar(bool shown);
 
@@ -44,10 +46,13 @@ protected:
     void ApplyColors(QPalette& palette) const override;
     // The list itself, for lists that fill it their own way.
     QListWidget* ListWidget() const { return list_; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class TListBoxStrings;
     void SelectionChanged();
+    // Keeps the widest entry's width up to date as entries come and go.
+    void WatchWidths();
 
     QListWidget* list_;
     std::unique_ptr<TStrings> items_;
@@ -55,4 +60,5 @@ private:
     bool horzScrollBar_ = false;
     int quiet_ = 0; // > 0 while the program itself changes the list
     int lastIndex_ = -1;
+    mutable int widest_ = 0; // -1: to be measured again
 };

@@ -26,6 +26,7 @@ public:
 
     THandlerKind EventKind(const QString& event) const override;
     bool ClickableArea() const override { return true; }
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Pane; }
 
 protected:
     void CaptionChanged() override;

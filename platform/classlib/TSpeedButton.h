@@ -41,6 +41,7 @@ public:
     QWidget* widget() override { return this; }
     THandlerKind EventKind(const QString& event) const override;
     bool ClickableArea() const override { return true; }
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Button; }
 
 protected:
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);

@@ -18,6 +18,7 @@ TStatusBar::TStatusBar(QWidget* parent) : TControl(parent), label_(new QLabel(th
 void TStatusBar::SetSimpleText(const ShortString& text) {
     text_ = text;
     label_->setText(text.toQString());
+    setAccessibleName(text.toQString()); // what a screen reader reads out
 }
 
 QString TStatusBar::ShownText() const {

@@ -25,6 +25,8 @@ public:
     // The text the bar shows on the screen now.
     QString ShownText() const;
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::StatusBar; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -4,6 +4,10 @@
 #include "Errors.h"
 #include "Halt.h"
 #include "TBitBtn.h"
+#include "TCheckBox.h"
+#include "TComboBox.h"
+#include "TEdit.h"
+#include "TGroupBox.h"
 #include "TImage.h"
 #include "TLabel.h"
 #include "TListBox.h"
@@ -21,6 +25,7 @@
 #include <QListWidget>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -60,6 +65,36 @@ QByteArray WindowsBitmap(int width, int height) {
     return bytes;
 }
 
+// A control of the named class, as the form reader makes it.
+TControl* NewControl(const QString& className, QWidget* parent) {
+    if (className == u"TBitBtn") return new TBitBtn(parent);
+    if (className == u"TComboBox") return new TComboBox(parent);
+    if (className == u"TEdit") return new TEdit(parent);
+    if (className == u"TListBox") return new TListBox(parent);
+    if (className == u"TMemo") return new TMemo(parent);
+    if (className == u"TGroupBox") return new TGroupBox(parent);
+    if (className == u"TCheckBox") return new TCheckBox(parent);
+    if (className == u"TLabel") return new TLabel(parent);
+    if (className == u"TPanel") return new TPanel(parent);
+    if (className == u"TStatusBar") return new TStatusBar(parent);
+    if (className == u"TImage") return new TImage(parent);
+    return nullptr;
+}
+
+// The smallest rectangle that holds every pixel the widget and its children paint, found by
+// painting them over a colour that none of them uses.
+QRect PaintedExtent(QWidget* widget) {
+    const QColor marker(255, 0, 255);
+    QImage image(widget->size(), QImage::Format_RGB32);
+    image.fill(marker);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QRect extent;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != marker) extent |= QRect(x, y, 1, 1);
+    return extent;
+}
+
 } // namespace
 
 class ControlsTest : public QObject {
@@ -68,11 +103,16 @@ class ControlsTest : public QObject {
 private slots:
     void picturesFromBitmapFiles_data();
     void picturesFromBitmapFiles();
+    void imageStretchedOrAtOwnSize_data();
     void imageStretchedOrAtOwnSize();
     void buttonClickAndGlyph();
+    void controlsFillTheirBounds_data();
+    void controlsFillTheirBounds();
     void listBoxSelectionEvents();
     void listBoxDeleteKeepsOrClearsSelection_data();
     void listBoxDeleteKeepsOrClearsSelection();
+    void listBoxScrollsToItsWidestEntry_data();
+    void listBoxScrollsToItsWidestEntry();
     void listBoxLoadsListFile_data();
     void listBoxLoadsListFile();
     void statusBarTextShownOnRefresh();
@@ -107,17 +147,47 @@ void ControlsTest::picturesFromBitmapFiles() {
     QVERIFY_THROWS_EXCEPTION(EFormDataError, image.SetPicture("BM not really"));
 }
 
+void ControlsTest::imageStretchedOrAtOwnSize_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("control");
+    QTest::addColumn<bool>("stretch");
+    QTest::addColumn<bool>("center");
+    QTest::addColumn<QPoint>("lowerLeft"); // where the picture's lower-left pixel is drawn
+    QTest::newRow("own size, higher than the control")
+        << QSize(84, 128) << QSize(97, 113) << false << false << QPoint(0, 112);
+    QTest::newRow("own size, wider than the control")
+        << QSize(84, 128) << QSize(40, 140) << false << false << QPoint(0, 139);
+    QTest::newRow("own size, smaller than the control")
+        << QSize(20, 20) << QSize(50, 50) << false << false << QPoint(0, 49);
+    QTest::newRow("centred") << QSize(20, 20) << QSize(50, 50) << false << true << QPoint(15, 34);
+    QTest::newRow("stretched") << QSize(10, 10) << QSize(20, 20) << true << false << QPoint(0, 19);
+}
+
+// A picture counts from the control's lower-left corner, as positions do: one higher than its
+// control loses rows at the top, not at the bottom.
 void ControlsTest::imageStretchedOrAtOwnSize() {
+    QFETCH(QSize, picture);
+    QFETCH(QSize, control);
+    QFETCH(bool, stretch);
+    QFETCH(bool, center);
+    QFETCH(QPoint, lowerLeft);
     auto parent = Parent(200, 200);
     TImage image(parent.get());
-    image.SetBounds(0, 0, 97, 113);
-    image.SetPicture(Os2Bitmap(84, 128));
-    QVERIFY(image.Stretch());
-    auto* label = image.findChild<QLabel*>();
-    QVERIFY(label->hasScaledContents());
-    image.SetStretch(false);
-    QVERIFY(!label->hasScaledContents());
-    QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    image.SetBounds(0, 0, control.width(), control.height());
+    image.SetPicture(Os2Bitmap(picture.width(), picture.height()));
+    QVERIFY(image.Stretch()); // the default
+    image.SetStretch(stretch);
+    image.SetCenter(center);
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
+    const QImage shown = image.grab().toImage();
+    QCOMPARE(shown.size(), control);
+    QCOMPARE(shown.pixelColor(lowerLeft), QColor(Qt::green));
+    // The rest of the picture is red: a pixel above the lower-left one, and one beside it (a
+    // stretched picture blends its pixels' edges).
+    const int step = stretch ? 4 : 1;
+    QCOMPARE(shown.pixelColor(lowerLeft - QPoint(0, step)), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(lowerLeft + QPoint(step, 0)), QColor(Qt::red));
 }
 
 void ControlsTest::buttonClickAndGlyph() {
@@ -135,6 +205,64 @@ void ControlsTest::buttonClickAndGlyph() {
     button.SetGlyph(Os2Bitmap(20, 20));
     QCOMPARE(inner->iconSize(), QSize(20, 20));
     QCOMPARE(button.Resources().first().second, Os2Bitmap(20, 20));
+}
+
+void ControlsTest::controlsFillTheirBounds_data() {
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("framed"); // it paints up to its edges
+    QTest::newRow("button, tall") << "TBitBtn" << QSize(177, 52) << true;
+    QTest::newRow("button, small") << "TBitBtn" << QSize(99, 33) << true;
+    QTest::newRow("button, low") << "TBitBtn" << QSize(145, 18) << true;
+    QTest::newRow("combo box") << "TComboBox" << QSize(65, 22) << true;
+    QTest::newRow("combo box, tall") << "TComboBox" << QSize(81, 40) << true;
+    QTest::newRow("combo box, low") << "TComboBox" << QSize(81, 16) << true;
+    QTest::newRow("edit, tall") << "TEdit" << QSize(145, 40) << true;
+    QTest::newRow("edit, low") << "TEdit" << QSize(145, 14) << true;
+    QTest::newRow("list") << "TListBox" << QSize(337, 218) << true;
+    QTest::newRow("list, low") << "TListBox" << QSize(120, 30) << true;
+    QTest::newRow("memo") << "TMemo" << QSize(100, 100) << true;
+    QTest::newRow("group box") << "TGroupBox" << QSize(401, 68) << false; // caption on top
+    QTest::newRow("check box") << "TCheckBox" << QSize(177, 20) << false;
+    QTest::newRow("check box, low") << "TCheckBox" << QSize(113, 12) << false;
+    QTest::newRow("label") << "TLabel" << QSize(56, 16) << false;
+    QTest::newRow("panel") << "TPanel" << QSize(369, 68) << false;
+    QTest::newRow("status bar") << "TStatusBar" << QSize(336, 17) << false;
+    QTest::newRow("image") << "TImage" << QSize(20, 20) << false;
+}
+
+// Every control takes exactly the rectangle of its Left, Bottom, Width and Height, and one with
+// a frame draws it along that rectangle's edges.
+void ControlsTest::controlsFillTheirBounds() {
+    QFETCH(QString, className);
+    QFETCH(QSize, size);
+    QFETCH(bool, framed);
+    auto parent = Parent(500, 400);
+    TControl* control = NewControl(className, parent.get());
+    QVERIFY(control);
+    control->SetCaption("Caption");
+    control->SetBounds(10, 20, size.width(), size.height());
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
+    // A status bar keeps to its parent's bottom edge, at the height given.
+    QCOMPARE(control->Height(), size.height());
+    const QRect bounds(control->Left(), 400 - control->Bottom() - control->Height(),
+                       control->Width(), control->Height());
+    QCOMPARE(control->geometry(), bounds);
+    QWidget* inner = control->widget();
+    QCOMPARE(QRect(inner->mapTo(control, QPoint(0, 0)), inner->size()), control->rect());
+    if (framed) {
+        // Styles leave at most a pixel of shadow or rounding out at an edge.
+        const QRect painted = PaintedExtent(control);
+        QVERIFY2(painted.adjusted(-1, -1, 1, 1).contains(control->rect()),
+                 qPrintable(QStringLiteral("painted %1,%2 %3x%4 in %5x%6")
+                                .arg(painted.x())
+                                .arg(painted.y())
+                                .arg(painted.width())
+                                .arg(painted.height())
+                                .arg(size.width())
+                                .arg(size.height())));
+    }
 }
 
 void ControlsTest::listBoxSelectionEvents() {
@@ -192,6 +320,62 @@ void ControlsTest::listBoxDeleteKeepsOrClearsSelection() {
     QCOMPARE(box.ItemIndex(), indexAfter);
     if (indexAfter >= 0) QCOMPARE(box.Items()[indexAfter].toQString(), entryAfter);
     QVERIFY(sink.calls.isEmpty());
+}
+
+void ControlsTest::listBoxScrollsToItsWidestEntry_data() {
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<bool>("fromFile"); // loaded from a list file, else added one by one
+    QTest::addColumn<int>("deleted");   // -1: none
+    QTest::addColumn<QString>("widest");
+    const QString longPath = QStringLiteral(
+        "/home/palm/Applications/Office and Organizer/Spreadsheets/Rechner Deluxe 2.prc");
+    QTest::newRow("long first, short last")
+        << QStringList{longPath, "a.prc"} << false << -1 << longPath;
+    QTest::newRow("long in the middle")
+        << QStringList{"a.prc", longPath, "b.pdb"} << false << -1 << longPath;
+    QTest::newRow("long last") << QStringList{"a.prc", longPath} << false << -1 << longPath;
+    QTest::newRow("from a list file, long first")
+        << QStringList{longPath, "a.prc", "b.pdb"} << true << -1 << longPath;
+    QTest::newRow("the long one removed")
+        << QStringList{longPath, "a.prc", "b.pdb"} << false << 0 << "a.prc";
+    QTest::newRow("a short one removed")
+        << QStringList{"a.prc", longPath, "b.pdb"} << false << 2 << longPath;
+}
+
+// The horizontal scroll bar reaches as far as the widest entry, wherever it stands in the list.
+void ControlsTest::listBoxScrollsToItsWidestEntry() {
+    QFETCH(QStringList, entries);
+    QFETCH(bool, fromFile);
+    QFETCH(int, deleted);
+    QFETCH(QString, widest);
+    auto parent = Parent(336, 335);
+    TListBox box(parent.get());
+    box.SetBounds(0, 112, 337, 218);
+    box.SetFontByName(QStringLiteral("WarpSans"), 9);
+    box.SetItemHeight(16);
+    box.SetHorzScrollBar(true);
+    parent->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent.get()));
+    if (fromFile) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kantil.palm"));
+        WriteBytes(path, entries.join(QStringLiteral("\r\n")).toLatin1());
+        box.Items().LoadFromFile(ShortString(path));
+    } else {
+        for (const QString& entry : entries)
+            box.Items().Add(ShortString(entry));
+    }
+    if (deleted >= 0) box.Items().Delete(deleted);
+    auto* list = qobject_cast<QListWidget*>(box.widget());
+    const int textWidth = list->fontMetrics().horizontalAdvance(widest);
+    QScrollBar* bar = list->horizontalScrollBar();
+    // Scrolled to its end, the view shows the widest entry's end, and not much beyond it.
+    QTRY_VERIFY2(bar->maximum() + list->viewport()->width() >= textWidth,
+                 qPrintable(QStringLiteral("range %1 + %2 for %3")
+                                .arg(bar->maximum())
+                                .arg(list->viewport()->width())
+                                .arg(textWidth)));
+    QVERIFY(bar->maximum() + list->viewport()->width() <= std::max(textWidth + 40, 337));
 }
 
 void ControlsTest::listBoxLoadsListFile_data() {

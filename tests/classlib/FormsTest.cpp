@@ -17,10 +17,12 @@
 #include "TestSupport.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontInfo>
 #include <QJsonDocument>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -147,6 +149,10 @@ private slots:
     void anchorsKeepDistancesOnResize_data();
     void anchorsKeepDistancesOnResize();
     void fontsAndColours();
+    void dialogBackgroundFromDesktopPalette_data();
+    void dialogBackgroundFromDesktopPalette();
+    void screenReadersHearCaptions_data();
+    void screenReadersHearCaptions();
     void faceNamesMapToInstalledFaces_data();
     void faceNamesMapToInstalledFaces();
     void readerFailsLoudly_data();
@@ -218,10 +224,9 @@ void FormsTest::readerBuildsComponentsAndBindsFields() {
     QTest::mouseClick(Form1->Image1, Qt::LeftButton);
     QCOMPARE(Form1->calls.mid(2), QStringList({"click:Button1", "image"}));
 
-    // A screen reader finds the picture by name and presses it.
+    // A screen reader finds the picture and presses it.
     QAccessibleInterface* image = QAccessible::queryAccessibleInterface(Form1->Image1);
     QVERIFY(image && image->actionInterface());
-    QCOMPARE(image->text(QAccessible::Name), QStringLiteral("Image1"));
     image->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(Form1->calls.last(), QStringLiteral("image"));
     QCOMPARE(Form1->calls.count(QStringLiteral("image")), 2);
@@ -304,8 +309,121 @@ void FormsTest::fontsAndColours() {
     QVERIFY(label.bold()); // "Bold" in the face name
     QCOMPARE(label.pointSize(), 12);
     QCOMPARE(Form1->Label1->widget()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    QCOMPARE(Form1->palette().color(QPalette::Window), QColor(204, 204, 204));
+    QCOMPARE(Form1->palette().color(QPalette::Window),
+             QApplication::palette().color(QPalette::Window));
     QCOMPARE(Form1->Edit1->widget()->palette().color(QPalette::Base), QColor(192, 192, 192));
+}
+
+namespace {
+
+QPalette DarkDesktop() {
+    QPalette dark(QColor(60, 60, 60), QColor(45, 45, 45)); // button, window
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(235, 235, 235));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    return dark;
+}
+
+// The colour most of the widget's pixels in a rectangle have.
+QColor MostOf(QWidget* widget, const QRect& rect) {
+    const QImage image = widget->grab(rect).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > counts.value(most)) most = it.key();
+    return QColor(most);
+}
+
+} // namespace
+
+void FormsTest::dialogBackgroundFromDesktopPalette_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("changedWhileRunning");
+    QTest::newRow("light desktop") << false << false;
+    QTest::newRow("dark desktop") << true << false;
+    QTest::newRow("dark desktop chosen while running") << true << true;
+}
+
+// The dialog background is the desktop's window colour with its text colour; a colour that the
+// form data gives outright stays, with text that stands out from it.
+void FormsTest::dialogBackgroundFromDesktopPalette() {
+    QFETCH(bool, dark);
+    QFETCH(bool, changedWhileRunning);
+    const QPalette original = QApplication::palette();
+    const QPalette desktop = dark ? DarkDesktop() : original;
+    if (!changedWhileRunning) QApplication::setPalette(desktop);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+    TTestApplication t;
+    t.app().CreateForm(Form1);
+    t.app().Start();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    if (changedWhileRunning) QApplication::setPalette(desktop);
+    const QColor window = desktop.color(QPalette::Window);
+    const QColor text = desktop.color(QPalette::WindowText);
+
+    QCOMPARE(Form1->palette().color(QPalette::Window), window);
+    QCOMPARE(MostOf(Form1, QRect(2, 2, 40, 20)), window);
+    // The status bar sets the dialog background itself.
+    TStatusBar* bar = Form1->Status1;
+    QCOMPARE(bar->Color(), clDlgBackground);
+    QCOMPARE(MostOf(bar, QRect(2, 2, bar->width() - 4, bar->height() - 4)), window);
+    QCOMPARE(bar->widget()->palette().color(QPalette::WindowText), text);
+    auto* inPanel = Form1->findChild<TLabel*>(QStringLiteral("Label2"));
+    QCOMPARE(inPanel->widget()->palette().color(QPalette::WindowText), text);
+    // The edit field's grey of the form data stays, its text stands out from it.
+    QPalette edit = Form1->Edit1->widget()->palette();
+    QCOMPARE(edit.color(QPalette::Base), QColor(192, 192, 192));
+    QVERIFY(qAbs(edit.color(QPalette::Text).lightness() - 192) >= 128);
+    // A font colour of the form data stays too.
+    QCOMPARE(Form1->Label1->widget()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+void FormsTest::screenReadersHearCaptions_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text"); // the caption or status text set; null: as read
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("heard");
+    QTest::newRow("picture without caption")
+        << "Image1" << QString() << int(QAccessible::Graphic) << "";
+    QTest::newRow("label with caption")
+        << "Label1" << QString() << int(QAccessible::StaticText) << "Top";
+    QTest::newRow("label emptied") << "Label2"
+                                   << "" << int(QAccessible::StaticText) << "";
+    QTest::newRow("label given a value") << "Label2"
+                                         << "1001026" << int(QAccessible::StaticText) << "1001026";
+    QTest::newRow("panel without caption") << "Panel1" << QString() << int(QAccessible::Pane) << "";
+    QTest::newRow("status bar, empty")
+        << "Status1" << QString() << int(QAccessible::StatusBar) << "";
+    QTest::newRow("status bar with a text")
+        << "Status1"
+        << "File nicht gefunden." << int(QAccessible::StatusBar) << "File nicht gefunden.";
+}
+
+// A control is heard by its caption or text, in its role; an empty one says nothing, never the
+// control's internal name.
+void FormsTest::screenReadersHearCaptions() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, role);
+    QFETCH(QString, heard);
+    TTestApplication t;
+    t.app().CreateForm(Form1);
+    t.app().Start();
+    auto* control = Form1->findChild<TControl*>(name);
+    QVERIFY(control);
+    if (!text.isNull()) {
+        if (auto* bar = qobject_cast<TStatusBar*>(control))
+            bar->SetSimpleText(ShortString(text));
+        else
+            control->SetCaption(ShortString(text));
+    }
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(face);
+    QCOMPARE(int(face->role()), role);
+    QCOMPARE(face->text(QAccessible::Name), heard);
 }
 
 void FormsTest::faceNamesMapToInstalledFaces_data() {

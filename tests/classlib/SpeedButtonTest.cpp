@@ -148,7 +148,7 @@ private slots:
         auto form = ReadSpeedForm(R"({"OnClick":"Speed1OnClick"})");
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form->Speed1);
         QCOMPARE(button->role(), QAccessible::Button);
-        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Speed1"));
+        QCOMPARE(button->text(QAccessible::Name), QString()); // no caption: says nothing
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(form->calls, QStringList({"click"}));
     }

@@ -5,7 +5,7 @@ foreach(name CheckBox ComboBox Notebook)
     ${CMAKE_CURRENT_LIST_DIR}/setupctl_${name}Test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupctl_TestForm.h
     ${CMAKE_CURRENT_LIST_DIR}/setupctl_TestForm.cpp)
-  target_link_libraries(setupctl_${name}Test PRIVATE vndl_classlib Qt6::Test)
+  target_link_libraries(setupctl_${name}Test PRIVATE classlib_test_support)
   qt_add_resources(setupctl_${name}Test "setupctl_${name}Test_forms" PREFIX "/"
     BASE ${CMAKE_CURRENT_LIST_DIR} FILES ${CMAKE_CURRENT_LIST_DIR}/setupctl_form.json)
   vndl_add_test(NAME setupctl_${name} COMMAND setupctl_${name}Test)

@@ -165,7 +165,8 @@ private slots:
         const QPoint onBox = form_->CloseKantil->widget()->mapTo(&group, QPoint(6, 10));
         QCOMPARE(group.childAt(onBox), form_->CloseKantil->widget());
         // Above the frame line, beside the caption, the group box shows its colour.
-        QCOMPARE(group.grab().toImage().pixelColor(group.width() - 3, 1), clDlgBackground);
+        QCOMPARE(group.grab().toImage().pixelColor(group.width() - 3, 1),
+                 ColorToRGB(clDlgBackground));
     }
 };
 

@@ -5,9 +5,11 @@
 #include "setupctl_TestForm.h"
 
 #include "Errors.h"
+#include "WindowChecks.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
@@ -26,11 +28,15 @@ void PickItem(TComboBox& box, int index, TPickWay way) {
     auto* combo = static_cast<QComboBox*>(box.widget());
     switch (way) {
     case TPickWay::PopupClick: {
-        combo->showPopup();
+        combo->window()->findChild<TTabbedNotebook*>()->SetPageIndex(0);
+        QVERIFY(combo->isVisible());
+        // A click on the entry opens the list; a later click on the item picks it.
+        PointerClick(combo->mapToGlobal(combo->rect().center()));
         QAbstractItemView* view = combo->view();
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
         const QRect item = view->visualRect(view->model()->index(index, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        PointerClick(view->viewport()->mapToGlobal(item.center()));
         QTRY_VERIFY(!view->isVisible());
         break;
     }
@@ -142,14 +148,38 @@ private slots:
         QCOMPARE(box.SelText(), ShortString("COM9"));
     }
 
-    void pressOnEntryOpensTheList() {
+    // Pressed and released where the user clicks, each delivered where the pointer's button
+    // goes at that moment: the release reaches the list that the press opened.
+    void clickOpensTheListAndLeavesItOpen_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("entry, left end") << "entry left";
+        QTest::newRow("entry, middle") << "entry middle";
+        QTest::newRow("arrow") << "arrow";
+    }
+    void clickOpensTheListAndLeavesItOpen() {
+        QFETCH(QString, where);
+        form_->TabbedNotebook1->SetPageIndex(0);
         TComboBox& box = *form_->comport;
         box.SetSelText("COM9");
-        QTest::mouseClick(Entry(box), Qt::LeftButton, {}, QPoint(5, 5));
         auto* combo = static_cast<QComboBox*>(box.widget());
+        const QPoint at = where == u"entry left" ? QPoint(4, combo->height() / 2)
+                          : where == u"entry middle"
+                              ? combo->rect().center()
+                              : QPoint(combo->width() - 4, combo->height() / 2);
+        const QPoint global = combo->mapToGlobal(at);
+        if (where.startsWith(u"entry")) QCOMPARE(UnderPointer(global), Entry(box));
+        PointerPress(global);
         QTRY_VERIFY(combo->view()->isVisible());
-        combo->hidePopup();
+        PointerRelease(global);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(combo->view()->isVisible());
         QCOMPARE(box.SelText(), ShortString("COM9"));
+        // The user then clicks an item, which closes the list with that item picked.
+        QAbstractItemView* view = combo->view();
+        const QRect item = view->visualRect(view->model()->index(1, 0));
+        PointerClick(view->viewport()->mapToGlobal(item.center()));
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(box.SelText(), ShortString("COM2"));
     }
 
     void itemsChangedKeepTheEntry() {

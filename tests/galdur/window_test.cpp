@@ -7,7 +7,9 @@
 #include "InfoBatch.h"
 #include "IniFiles.h"
 #include "Unit1.h"
+#include "WindowChecks.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -138,6 +140,22 @@ private slots:
                                      "ID:", "Memcard:", "Manu.:", "Get Pilot Info", "Close"}));
         QVERIFY(Form1->Label8->Caption().toQString().startsWith("Galdur/2, v1.0, "));
         QVERIFY(errorBoxes.isEmpty());
+    }
+
+    // Every control takes, and draws in, the rectangle of its bounds; an empty value label says
+    // nothing to a screen reader, a filled one its value.
+    void controlsFillTheirBoundsAndSayTheirCaptions() {
+        StartWindow();
+        QCOMPARE(ControlsOffTheirBounds(Form1), QStringList());
+        const auto heard = [](TControl* control) {
+            return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+        };
+        for (TLabel* label : {Form1->rommem, Form1->rammem, Form1->freemem, Form1->memcard,
+                              Form1->manufakturer, Form1->username, Form1->userid})
+            QCOMPARE(heard(label), QString());
+        QCOMPARE(heard(Form1->Label3), QStringLiteral("Free:"));
+        Press(Form1->getinfobutton);
+        QTRY_COMPARE(heard(Form1->freemem), QStringLiteral("1001026"));
     }
 
     void setupReadsPortAndSpeed_data() {

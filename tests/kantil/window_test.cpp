@@ -9,7 +9,9 @@
 #include "ProgramInfo.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowChecks.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -189,6 +191,19 @@ private slots:
         }
         QCOMPARE(Form2->Image1->Picture(), Form1->BitBtn1->Glyph());
         QCOMPARE(Form1->Image1->Pixmap().size(), QSize(20, 20));
+    }
+
+    // Both windows' controls take, and draw in, the rectangles of their bounds; the help
+    // picture, which has no caption, says nothing to a screen reader.
+    void controlsFillTheirBounds() {
+        StartKantil();
+        Form2->Show();
+        QCOMPARE(ControlsOffTheirBounds(Form1), QStringList());
+        QCOMPARE(ControlsOffTheirBounds(Form2), QStringList());
+        QAccessibleInterface* help = QAccessible::queryAccessibleInterface(Form1->Image1);
+        QCOMPARE(help->text(QAccessible::Name), QString());
+        QCOMPARE(QAccessible::queryAccessibleInterface(Form1->StatusBar1)->role(),
+                 QAccessible::StatusBar);
     }
 
     // ---- set-up: list file and command line ------------------------------------------------

@@ -6,8 +6,10 @@
 #include "IniDump.h"
 #include "IniFiles.h"
 #include "Unit1.h"
+#include "WindowChecks.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -132,11 +134,15 @@ class SetupWindowTest : public QObject {
         QVERIFY(combo);
         const int index = combo->findText(item);
         QVERIFY(index >= 0);
-        combo->showPopup();
+        // A click on the entry field opens the list and leaves it open; a click on the item,
+        // a moment later, picks it. Each press and release goes where the pointer's would.
+        PointerClick(combo->mapToGlobal(combo->rect().center()));
         QAbstractItemView* view = combo->view();
         QTRY_VERIFY(view->isVisible());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(view->isVisible());
         const QRect rect = view->visualRect(view->model()->index(index, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        PointerClick(view->viewport()->mapToGlobal(rect.center()));
         QTRY_VERIFY(!view->isVisible());
     }
 
@@ -402,6 +408,30 @@ private slots:
             QCOMPARE(push->iconSize(), QSize(20, 20));
             QCOMPARE(button->Glyph().size(), 314);
         }
+    }
+
+    // The About picture, higher than its control, shows its lower rows: the control's lowest
+    // row is the picture's lowest.
+    void aboutPictureKeepsItsLowerRows() {
+        start();
+        showPage(3);
+        TImage* image = Form1->Image1;
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = image->Pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), QSize(97, 113));
+        for (int rowsUp : {0, 1, 14, 112}) {
+            const int y = shown.height() - 1 - rowsUp;
+            const int pictureY = picture.height() - 1 - rowsUp;
+            for (int x = 0; x < picture.width(); ++x)
+                QCOMPARE(shown.pixel(x, y), picture.pixel(x, pictureY));
+        }
+    }
+
+    // Every control of every page takes, and draws in, the rectangle of its bounds.
+    void controlsFillTheirBounds() {
+        start();
+        QCOMPARE(ControlsOffTheirBounds(Form1), QStringList());
     }
 
     // The notebook follows the window's size; the buttons keep their bottom corners.
