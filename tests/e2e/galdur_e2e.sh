@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The real galdur under Xvfb in a program directory of its own, with the real vndl-cmd and the
-# stand-in install-user, and a "VNDL.INI" that names COM2 at 115200. Get Pilot Info is clicked as
-# a user does; afterwards the batch file and the tool's output are in the program directory, each
-# value label shows text where it showed none, and Close ends the program with 0.
+# stand-in install-user, and a "VNDL.INI" that names COM2 at 115200. The simulated handheld holds
+# two databases, installed with the stand-in pilot-xfer, so that its free memory is less than its
+# RAM. Get Pilot Info is clicked as a user does; afterwards the batch file and the tool's output
+# are in the program directory, each value label shows text where it showed none, the free value
+# is RAM less the databases and is shown apart from the RAM value, and Close ends the program
+# with 0.
 # Usage: galdur_e2e.sh PROGRAM_DIR INI_STORE
 set -euo pipefail
 program_dir=$1
@@ -26,7 +29,7 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 # The program directory: the programs are copies, since each finds its directory through
 # /proc/self/exe.
-for program in galdur vndl-cmd install-user; do cp "$program_dir/$program" "$work/"; done
+for program in galdur vndl-cmd install-user pilot-xfer; do cp "$program_dir/$program" "$work/"; done
 "$ini_store" "$work/VNDL.INI" General COMPORT COM2 General COMSPEED 115200
 mkdir -p "$work/handheld/COM2"
 cat >"$work/handheld/COM2/device.ini" <<'INI'
@@ -37,6 +40,12 @@ ram=8388608
 card=TestCard
 maker=Vindel Works
 INI
+# Two databases of 40000 and 24576 bytes: 8388608 - 64576 = 8324032 bytes free.
+mkdir -p "$work/install"
+head -c 40000 /dev/zero >"$work/install/MemoDB.pdb"
+head -c 24576 /dev/zero >"$work/install/Rechner.prc"
+PILOTRATE=115200 "$work/pilot-xfer" COM2 -i "$work/install/MemoDB.pdb" "$work/install/Rechner.prc" \
+  >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "the databases were not installed"; }
 
 cd /
 COMSPEC="$work/vndl-cmd" VNDL_TERMINAL=none "$work/galdur" >"$work/session.log" 2>&1 &
@@ -64,7 +73,7 @@ grep -qx "CD $work" <<<"$batch" || fail "no CD line in: $batch"
 
 # The tool's output holds the simulated handheld's values.
 output=$(tr -d '\r' <"$work/\$getgd\$.tmp")
-for expected in ' Card #0 has 4194304 bytes of ROM, and 8388608 bytes of RAM (' \
+for expected in ' Card #0 has 4194304 bytes of ROM, and 8388608 bytes of RAM (8324032 of that is free)' \
   " It is called 'TestCard', and was made by 'Vindel Works'." \
   'Pilot user Galdur Tester' 'UserID 31337'; do
   grep -qF -- "$expected" <<<"$output" || fail "'$expected' not in the tool's output: $output"
@@ -79,6 +88,11 @@ for region in 72x28+286+35 72x28+286+67 72x28+286+99 \
   pixels=$(compare -metric AE "$work/before.png[$region]" "$work/after.png[$region]" null: 2>&1 || true)
   [ "${pixels%% *}" -gt 20 ] 2>/dev/null || fail "no value shown in $region ($pixels)"
 done
+
+# The free value is not the RAM value: the two labels, at the same place in their rows and in the
+# same font, differ where they would be alike if both showed the same text.
+ram=$(compare -metric AE "$work/after.png[56x16+288+73]" "$work/after.png[56x16+288+105]" null: 2>&1 || true)
+[ "${ram%% *}" -gt 0 ] 2>/dev/null || fail "the free value looks like the RAM value ($ram)"
 
 # Close: Left 219, Bottom 14, 145 x 30.
 xdotool mousemove --window "$window" 291 204 click 1
