@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QMouseEvent>
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -226,21 +225,13 @@ void TControl::ApplyColors(QPalette& palette) const {
     if (color_.isValid()) palette.setColor(QPalette::Window, ColorToRGB(color_));
 }
 
-// The text colour that goes with the background: the one the font sets; the desktop's own text
-// colour on its dialog background; on a colour of the form data the one of the desktop's pair
-// (text and window colour) that stands out from it, so that a dark desktop style keeps it
-// readable. Invalid: from the parent.
+// The text colour that goes with the background: the one the font sets, or on the dialog
+// background the desktop's own text colour. Invalid: from the parent, and so in the end the
+// desktop's text colour too.
 QColor TControl::TextColor() const {
     if (fontColor_.isValid()) return ColorToRGB(fontColor_);
-    if (!color_.isValid()) return {};
-    const QPalette desktop = QApplication::palette();
-    const QColor text = desktop.color(QPalette::WindowText);
-    if (IsSystemColor(color_)) return text;
-    const QColor window = desktop.color(QPalette::Window);
-    const int background = color_.lightness();
-    return std::abs(text.lightness() - background) >= std::abs(window.lightness() - background)
-               ? text
-               : window;
+    if (IsSystemColor(color_)) return QApplication::palette().color(QPalette::WindowText);
+    return {};
 }
 
 void TControl::RebuildPalette() {

@@ -348,7 +348,7 @@ void FormsTest::dialogBackgroundFromDesktopPalette_data() {
 }
 
 // The dialog background is the desktop's window colour with its text colour; a colour that the
-// form data gives outright stays, with text that stands out from it.
+// form data gives outright stays.
 void FormsTest::dialogBackgroundFromDesktopPalette() {
     QFETCH(bool, dark);
     QFETCH(bool, changedWhileRunning);
@@ -373,10 +373,10 @@ void FormsTest::dialogBackgroundFromDesktopPalette() {
     QCOMPARE(bar->widget()->palette().color(QPalette::WindowText), text);
     auto* inPanel = Form1->findChild<TLabel*>(QStringLiteral("Label2"));
     QCOMPARE(inPanel->widget()->palette().color(QPalette::WindowText), text);
-    // The edit field's grey of the form data stays, its text stands out from it.
+    // The edit field's grey of the form data stays, with the desktop's text colour.
     QPalette edit = Form1->Edit1->widget()->palette();
     QCOMPARE(edit.color(QPalette::Base), QColor(192, 192, 192));
-    QVERIFY(qAbs(edit.color(QPalette::Text).lightness() - 192) >= 128);
+    QCOMPARE(edit.color(QPalette::Text), desktop.color(QPalette::Text));
     // A font colour of the form data stays too.
     QCOMPARE(Form1->Label1->widget()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
