@@ -13,6 +13,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "WindowChecks.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -204,6 +206,13 @@ private slots:
         QVERIFY(!Form3->BitBtn2->Visible() && !Form3->BitBtn2->Enabled());
         QCOMPARE(Form3->PrcList->Mask(), ShortString("*.prc"));
         QCOMPARE(Form3->PdbList->widget()->palette().color(QPalette::Base), QColor(255, 255, 0));
+    }
+
+    // Every control of the three windows takes, and draws in, the rectangle of its bounds.
+    void controlsFillTheirBounds() {
+        StartBrevo();
+        for (TForm* form : std::initializer_list<TForm*>{Form1, Form2, Form3})
+            QCOMPARE(ControlsOffTheirBounds(form), QStringList());
     }
 
     // ---- set-up ----------------------------------------------------------------------------
