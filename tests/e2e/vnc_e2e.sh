@@ -10,7 +10,8 @@ program_dir=$2
 
 work=$(mktemp -d)
 serve=
-trap '[ -n "$serve" ] && kill "$serve" 2>/dev/null; rm -rf "$work"' EXIT
+# serve-vnc.sh runs in a process group of its own, so that a failed run ends Xvfb and all.
+trap '[ -n "$serve" ] && kill -- -"$serve" 2>/dev/null; rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*"
   echo "--- serve-vnc.sh:"
@@ -44,7 +45,7 @@ chmod +x "$work/bin/pilot-xfer"
 printf 'memo database' >"$work/files/Memo.pdb"
 
 cd "$work/bin"
-env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY -u QT_QPA_PLATFORM -u VNDL_TERMINAL \
+setsid env -u DISPLAY -u WAYLAND_DISPLAY -u XAUTHORITY -u QT_QPA_PLATFORM -u VNDL_TERMINAL \
   HOME="$work/home" COMSPEC="$work/bin/vndl-cmd" VNDL_VNC_PORT="$port" \
   bash "$source_dir/scripts/serve-vnc.sh" ./kantil "$work/files/Memo.pdb" >"$work/serve.log" 2>&1 &
 serve=$!
