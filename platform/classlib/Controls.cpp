@@ -238,9 +238,12 @@ void TControl::RebuildPalette() {
     QPalette palette; // nothing set: everything from the parent
     palette.setResolveMask(0);
     ApplyColors(palette);
+    // The disabled group keeps the desktop's own greyed text, so a disabled control still looks
+    // disabled.
     if (const QColor text = TextColor(); text.isValid())
-        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            palette.setColor(role, text);
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                palette.setColor(group, role, text);
     setPalette(palette);
     setAutoFillBackground(color_.isValid());
 }

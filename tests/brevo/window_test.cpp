@@ -190,6 +190,15 @@ private slots:
         QVERIFY(!(Form1->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(Form1->RadioButton1->Checked());
         QVERIFY(!Form1->RadioButton2->Enabled() && !Form1->RadioButton3->Enabled());
+        // Disabled controls show the desktop's greyed text, not the text of enabled ones.
+        for (TControl* disabled : {static_cast<TControl*>(Form1->RadioButton2),
+                                   static_cast<TControl*>(Form1->BitBtn10)}) {
+            const QPalette shown = disabled->widget()->palette();
+            QVERIFY(shown.color(QPalette::Disabled, QPalette::ButtonText) !=
+                    shown.color(QPalette::Active, QPalette::ButtonText));
+            QVERIFY(shown.color(QPalette::Disabled, QPalette::WindowText) !=
+                    shown.color(QPalette::Active, QPalette::WindowText));
+        }
         QVERIFY(!Form1->RestoreFList->Enabled() && !Form1->BitBtn10->Enabled());
         QVERIFY(Form1->RestoreFList->MultiSelect());
         QCOMPARE(Form1->RestoreFList->Items().Count(), 0);
