@@ -95,7 +95,12 @@ bool serveEventsUntilEnded(int pidfd) {
     }
     QEventLoop loop;
     QSocketNotifier notifier(pidfd, QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&loop] { loop.quit(); });
+    // The ended session stays readable: a loop of a handler (a modal box) that runs on inside
+    // this one would be woken again and again until it is closed, so the notice is taken once.
+    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&loop, &notifier] {
+        notifier.setEnabled(false);
+        loop.quit();
+    });
     loop.exec();
     return hasEnded(pidfd);
 }

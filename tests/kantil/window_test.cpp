@@ -3,6 +3,7 @@
 // Install (with a second click while the transfer runs and the cases it refuses), the help
 // window.
 
+#include "../runtime/CpuTime.h"
 #include "CommandLine.h"
 #include "Halt.h"
 #include "InstallBatch.h"
@@ -483,6 +484,30 @@ private slots:
         QCOMPARE(ReadAll(ListFile()), QByteArray());
         QVERIFY(app->Terminated());
         QVERIFY(!TransferRunning);
+    }
+
+    // The file dialog of Add stays open while the transfer's session ends: the program waits for
+    // the user with nothing to do, and the transfer completes once the dialog is closed.
+    void dialogOpenOverAnEndedTransferCostsNoCpu() {
+        using namespace std::chrono_literals;
+        StartKantil({"/a.prc"});
+        std::chrono::microseconds used{-1};
+        QTimer::singleShot(300, [&] {
+            QTimer::singleShot(100, [this] { WriteAll(Processor() + ".go", ""); });
+            QTimer::singleShot(900, [&] { used = CpuTimeUsed(); });
+            QTimer::singleShot(2900, [&] {
+                used = CpuTimeUsed() - used;
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->reject();
+            });
+            Click(Form1->BitBtn5); // Add: the dialog's own loop runs inside the transfer's wait
+        });
+        Click(Form1->BitBtn1);
+        QVERIFY2(used >= 0us && used < 200ms,
+                 qPrintable(QString("%1 us of CPU in 2 s").arg(used.count())));
+        QCOMPARE(Status(), QString("Übertragung beendet. Bye..."));
+        QVERIFY(app->Terminated());
     }
 
     void installPassesOnlyWholeEntries() {

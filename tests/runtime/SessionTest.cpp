@@ -1,8 +1,10 @@
 #include "Session.h"
+#include "CpuTime.h"
 #include "Halt.h"
 #include "TestDir.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
@@ -229,6 +231,26 @@ TEST_F(SessionTest, SecondWaitingStartIsRefusedAndTheFirstStaysIntact) {
     EXPECT_EQ(refusal, "Can't create exec termination-Queue");
     EXPECT_NE(notWaitingId, 0u) << "the not-waiting form has no such limit";
     EXPECT_EQ(RunProgram(ShortString(Script("later.sh", "exit 2")), ""), 2u);
+}
+
+// A modal box runs a loop of its own inside the wait; when the session ends while it is open,
+// the wait can only return once the box is closed, and must cost nothing until then.
+TEST_F(SessionTest, ALoopOpenOverAnEndedSessionLeavesTheProcessIdle) {
+    std::chrono::microseconds used{-1};
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(Eventually([&] { return HasContent(dir.file("started")); }));
+        const pid_t session = ReadPid(dir.file("started"));
+        Release();
+        ASSERT_TRUE(Eventually([&] { return ProcessGone(session); }));
+        QEventLoop modal; // as a dialog's own loop
+        QTimer::singleShot(2000, &modal, &QEventLoop::quit);
+        const auto before = CpuTimeUsed();
+        modal.exec();
+        used = CpuTimeUsed() - before;
+    });
+    EXPECT_EQ(RunProgram(ShortString(HeldScript(8)), ""), 8u);
+    ASSERT_GE(used.count(), 0);
+    EXPECT_LT(used, 200ms) << "CPU time used in 2 s with nothing to do";
 }
 
 struct QuitCase {
