@@ -93,6 +93,7 @@ bool WriteInfoBatch() {
         WriteLineEnd(batch);
     }
     CloseFile(batch);
+    ClearIoError(); // the writes are not checked: the start follows all the same
     return true;
 }
 
@@ -112,6 +113,7 @@ void ReadInfoOutput() {
         ReadLineEnd(output);
     }
     CloseFile(output);
+    ClearIoError(); // a missing or short output gives empty values, nothing more
 
     TakeApartMemoryLine(lines[0]);
     TakeApartHardwareLine(lines[1]);

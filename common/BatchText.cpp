@@ -50,7 +50,7 @@ bool ProgramDirFitsBatch(const ShortString& programDir, const ShortString& batch
 }
 
 bool WriteBatchFile(const ShortString& fileName, std::span<const ShortString> lines) {
-    LastIoError(); // an error left by an earlier operation is not this write's
+    ClearIoError(); // an error left by an earlier operation is not this write's
     TextFile file;
     AssignFile(file, fileName);
     CreateFile(file);

@@ -4,23 +4,14 @@
 
 #include <string>
 
-namespace {
-
-// A code left pending by an earlier unchecked file operation (a batch file written without
-// asking) must not be taken for the result of the operation that follows.
-void forgetPendingError() {
-    LastIoError();
-}
-
-} // namespace
-
 bool FileIsPresent(const ShortString& fileName) {
     TextFile file;
     AssignFile(file, fileName);
-    forgetPendingError();
+    ClearIoError();
     OpenFile(file, 1);
     if (LastIoError() != 0) return false;
     CloseFile(file);
+    ClearIoError(); // the close is not looked at
     return true;
 }
 
@@ -32,11 +23,12 @@ ShortString StripTrailingBackslash(const ShortString& path) {
 std::int32_t FileSizeOf(const ShortString& fileName) {
     TextFile file;
     AssignFile(file, fileName);
-    forgetPendingError();
+    ClearIoError();
     OpenFile(file, 1);
     if (LastIoError() != 0) return -1;
-    const std::int32_t size = OpenFileSize(file);
+    const std::int32_t size = OpenFileSize(file); // -1 for a size past 32 bits
     CloseFile(file);
+    ClearIoError(); // the size's and the close's own errors are not looked at
     return size;
 }
 
@@ -47,7 +39,7 @@ ShortString FileSizeText(const ShortString& fileName) {
 bool EraseFile(const ShortString& fileName) {
     TextFile file;
     AssignFile(file, fileName);
-    forgetPendingError();
+    ClearIoError();
     DeleteFile(file);
     return LastIoError() == 0;
 }

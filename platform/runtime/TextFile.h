@@ -30,3 +30,8 @@ void WriteLineEnd(TextFile& file);                       // CR LF
 ShortString ReadText(TextFile& file);                    // up to 255 bytes, stops before CR or LF
 void ReadLineEnd(TextFile& file); // skips the rest of the line and one CR LF, lone CR or lone LF
 int LastIoError();                // the recorded code, then cleared
+// Forgets the recorded code. A routine that ignores the outcome of its own operations calls it
+// last, so that nothing is left pending for a later operation; one that checks calls it first.
+inline void ClearIoError() {
+    LastIoError();
+}

@@ -35,6 +35,9 @@ protected:
         ::chmod(dir.file("readonly.prc").c_str(), 0444);
         std::filesystem::create_directory(dir.file("folder"));
         dir.write("Übung.prc", "abc");
+        // Sizes are 32-bit: these two lie on either side of the largest (sparse, no disk used).
+        std::filesystem::resize_file(dir.write("largest.pdb", ""), 0x7fffffff);
+        std::filesystem::resize_file(dir.write("twogib.pdb", ""), 0x80000000);
     }
     // "" stays the empty name; "\\" in a case's name separates directories.
     ShortString name(const std::string& file) const {
@@ -61,16 +64,18 @@ TEST_P(Presence, OpensForReadingAndWritingOrNot) {
     EXPECT_EQ(LastIoError(), 0) << "nothing left pending";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Presence,
-                         ::testing::Values(PresenceCase{"Empty", "empty.prc", true, 0, "0"},
-                                           PresenceCase{"FiveBytes", "five.pdb", true, 5, "5"},
-                                           PresenceCase{"Umlaut", "Übung.prc", true, 3, "3"},
-                                           PresenceCase{"Missing", "missing.prc", false, -1, "-1"},
-                                           PresenceCase{"ReadOnly", "readonly.prc", false, -1,
-                                                        "-1"},
-                                           PresenceCase{"Directory", "folder", false, -1, "-1"},
-                                           PresenceCase{"EmptyName", "", false, -1, "-1"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, Presence,
+    ::testing::Values(PresenceCase{"Empty", "empty.prc", true, 0, "0"},
+                      PresenceCase{"FiveBytes", "five.pdb", true, 5, "5"},
+                      PresenceCase{"Umlaut", "Übung.prc", true, 3, "3"},
+                      PresenceCase{"Missing", "missing.prc", false, -1, "-1"},
+                      PresenceCase{"ReadOnly", "readonly.prc", false, -1, "-1"},
+                      PresenceCase{"Directory", "folder", false, -1, "-1"},
+                      PresenceCase{"Largest", "largest.pdb", true, 0x7fffffff, "2147483647"},
+                      PresenceCase{"TwoGiB", "twogib.pdb", true, -1, "-1"},
+                      PresenceCase{"EmptyName", "", false, -1, "-1"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct EraseCase {
     const char* label;

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "InfoBatch.h"
 #include "Session.h"
+#include "TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -336,6 +337,7 @@ TEST_P(OutputFile, GivesTheSevenValues) {
     ReadInfoOutput();
 
     EXPECT_EQ(CurrentValues(), c.expected);
+    EXPECT_EQ(LastIoError(), 0) << "nothing left pending for a later file operation";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, OutputFile, ::testing::ValuesIn(outputCases),

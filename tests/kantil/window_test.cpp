@@ -510,6 +510,23 @@ private slots:
         QVERIFY(app->Terminated());
     }
 
+    // The size of a file of 2 GiB does not fit the size text ("-1 byte"); that query's error
+    // must not be taken for the batch file's own.
+    void installRightAfterTheSizeOfAHugeFile() {
+        const QString huge = UserFile("huge.pdb", "");
+        QVERIFY(QFile::resize(huge, qint64(1) << 31)); // sparse: no disk used
+        StartKantil({huge});
+        auto* list = qobject_cast<QListWidget*>(Form1->ListBox1->widget());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        QCOMPARE(Status(), QString("-1 byte"));
+        QTimer::singleShot(300, [this] { WriteAll(Processor() + ".go", ""); });
+        Click(Form1->BitBtn1);
+        QCOMPARE(ReadAll(Processor() + ".runs"), QByteArray("run\n"));
+        QVERIFY(ReadAll(BatchFile()).endsWith("\"\r\nEXIT\r\n"));
+        QCOMPARE(Status(), QString("Übertragung beendet. Bye..."));
+    }
+
     void installPassesOnlyWholeEntries() {
         const QString tooLong = "/" + QString(240, 'x') + ".prc";
         StartKantil({"/first.prc", tooLong, "/last.prc"});
