@@ -1,10 +1,10 @@
 #include "Strings.h"
 
 #include "Errors.h"
+#include "FileRules.h"
 #include "ProgramInfo.h"
 
-#include <QSaveFile>
-#include <QString>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -37,10 +37,14 @@ void TStringList::Delete(int index) {
 }
 
 void TStrings::LoadFromFile(const ShortString& fileName) {
-    std::ifstream file(SystemPath(fileName), std::ios::binary);
-    if (!file) throw EFOpenError("Cannot open file " + fileName.toUtf8());
+    const std::string path = SystemPath(fileName);
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        throw EFOpenError("Cannot open file " + path + ": " + SystemErrorText(errno ? errno : EIO));
     const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-    if (file.bad()) throw EFOpenError("Cannot read file " + fileName.toUtf8());
+    if (file.bad())
+        throw EFOpenError("Cannot read file " + path + ": " + SystemErrorText(errno ? errno : EIO));
 
     const std::string_view text(bytes);
     std::vector<ShortString> lines;
@@ -63,20 +67,12 @@ void TStrings::AddAll(const std::vector<ShortString>& texts) {
 }
 
 void TStrings::SaveToFile(const ShortString& fileName) const {
-    const QString path = QString::fromStdString(SystemPath(fileName));
-    QSaveFile file(path);
-    const auto failed = [&] {
-        throw EFCreateError("Cannot create file " + fileName.toUtf8() + ": " +
-                            file.errorString().toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly)) failed();
     std::string bytes;
     for (int i = 0; i < Count(); ++i) {
         bytes += Get(i).bytes();
         bytes += "\r\n";
     }
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size()))
-        failed();
-    if (!file.commit()) failed();
+    const std::string path = SystemPath(fileName);
+    if (const int code = ReplaceFileContent(path, bytes))
+        throw EFCreateError("Cannot create file " + path + ": " + SystemErrorText(code));
 }

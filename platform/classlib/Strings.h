@@ -19,9 +19,11 @@ public:
 
     // Replaces the entries by the lines of a file: a line ends at CR LF, lone CR, lone LF or
     // Ctrl-Z (skipped); a last line without an end counts; nothing follows a final line end.
+    // Raises EFOpenError, with the path and the system's reason, when it cannot be read.
     void LoadFromFile(const ShortString& fileName);
     // One line per entry, each ended by CR LF; the file is replaced atomically. Raises
-    // EFCreateError when the file cannot be created.
+    // EFCreateError, with the path and the system's reason, when the file cannot be created or
+    // is read-only (its owner-write bit off, also for root); the old file then stays as it was.
     void SaveToFile(const ShortString& fileName) const;
 
 protected:

@@ -1,5 +1,7 @@
 #include "ProfileStore.h"
 
+#include "FileRules.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -164,6 +166,7 @@ std::unique_ptr<ProfileStore> ProfileStore::Open(const std::string& path) {
     if (error || !folderWritable(file.parent_path())) return nullptr;
     const FileState state = inspect(file);
     if (state == FileState::Refused) return nullptr;
+    if (state != FileState::Absent && IsReadOnlyFile(file)) return nullptr; // root included
 
     sqlite3* db = nullptr;
     const int opened =

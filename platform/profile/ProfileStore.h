@@ -22,8 +22,9 @@ public:
     // Opens the store in the file at path (system form; a relative path counts from the current
     // directory at this moment), creating the file when it is missing; an existing empty file
     // becomes an empty store. Returns nothing when the file cannot be opened for reading and
-    // writing, when its folder cannot be written, when it is not such a store, or when SQLite's
-    // full integrity check finds it damaged; a file that is refused is left as it was.
+    // writing or is read-only (its owner-write bit off, also for root), when its folder cannot
+    // be written, when it is not such a store, or when SQLite's full integrity check finds it
+    // damaged; a file that is refused is left as it was.
     static std::unique_ptr<ProfileStore> Open(const std::string& path);
     ~ProfileStore(); // closes the file
 

@@ -1,5 +1,6 @@
 #include "TextFile.h"
 
+#include "FileRules.h"
 #include "ProgramInfo.h"
 
 #include <cerrno>
@@ -17,15 +18,13 @@ void record(int code) {
     recordedError = code;
 }
 
-// The owner's write bit stands for the read-only attribute: a file without it is read-only even
-// for root, who would otherwise be let through by the system.
+// A directory is no text file; a read-only one is refused as every save of the suite refuses it.
 int refuseReadOnly(const std::string& path, bool followLink) {
     struct stat st {};
     const int rc = followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
     if (rc != 0) return 0; // let the real call report why
     if (S_ISDIR(st.st_mode)) return EISDIR;
-    if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return EACCES;
-    return 0;
+    return IsReadOnlyFile(path, followLink) ? EACCES : 0;
 }
 
 void closeHandle(TextFile& file) {

@@ -5,7 +5,12 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using Lines = QList<QByteArray>;
 
@@ -136,27 +141,60 @@ void StringsTest::saveReplacesWholeFile() {
 
 void StringsTest::saveFailureRaisesAndKeepsOldFile_data() {
     QTest::addColumn<QString>("target");
-    QTest::newRow("folder missing") << QStringLiteral("missing/kantil.palm");
-    QTest::newRow("a folder of that name") << QStringLiteral("folder");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder missing") << "missing/kantil.palm"
+                                    << "No such file or directory";
+    QTest::newRow("a folder of that name") << "folder"
+                                           << "Is a directory";
+    // Also for root, whom the system would let write.
+    QTest::newRow("owner-write bit off") << "readonly.palm"
+                                         << "Permission denied";
+    QTest::newRow("file too large") << "kantil.palm"
+                                    << "File too large";
 }
 
 void StringsTest::saveFailureRaisesAndKeepsOldFile() {
     QFETCH(QString, target);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("folder"));
     WriteBytes(dir.filePath(QStringLiteral("folder/inside")), "old");
+    WriteBytes(dir.filePath(QStringLiteral("kantil.palm")), "old");
+    WriteBytes(dir.filePath(QStringLiteral("readonly.palm")), "old");
+    QFile::setPermissions(dir.filePath(QStringLiteral("readonly.palm")),
+                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     const QString path = dir.filePath(target);
     TStringList list;
     list.Add("x");
+
+    // A file may grow to no more than a few bytes while the list is saved.
+    const bool limited = reason == QStringLiteral("File too large");
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    if (limited) {
+        const rlimit small{2, unlimited.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
     QString message;
     try {
-        list.SaveToFile(Name(path));
+        // The programs' own path style: a backslash separates too.
+        list.SaveToFile(Name(dir.path() + u'\\' + target));
     } catch (const EFCreateError& error) {
         message = QString::fromUtf8(error.what());
     }
-    QVERIFY2(message.startsWith(QStringLiteral("Cannot create file ") + path), qPrintable(message));
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, oldSignal);
+
+    QCOMPARE(message, QStringLiteral("Cannot create file ") + path + QStringLiteral(": ") + reason);
     QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("folder/inside"))), QByteArray("old"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("kantil.palm"))), QByteArray("old"));
+    QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("readonly.palm"))), QByteArray("old"));
+    struct stat st {};
+    QCOMPARE(stat(QFile::encodeName(dir.filePath(QStringLiteral("readonly.palm"))), &st), 0);
+    QCOMPARE(st.st_mode & 07777, 0444u);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 void StringsTest::indexOutOfRangeRaises_data() {

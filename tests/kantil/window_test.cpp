@@ -16,13 +16,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,6 +62,23 @@ QString Status() {
 
 void Click(TControl* control) {
     QTest::mouseClick(control->widget(), Qt::LeftButton);
+}
+
+// Does what the user does in the file dialog once it is open (it may take a while to show).
+void InFileDialog(const std::function<void(QFileDialog*)>& act) {
+    QTimer::singleShot(20, [act] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            act(dialog);
+        else
+            InFileDialog(act);
+    });
+}
+
+// Chooses the file and presses OK.
+void Choose(QFileDialog* dialog, const QString& file) {
+    dialog->setDirectory(QFileInfo(file).path());
+    dialog->selectFile(file);
+    static_cast<QDialog*>(dialog)->accept(); // as OK does
 }
 
 // An earlier run that ended (Halt, or its main window closed) asked Qt's event loops to quit;
@@ -279,18 +299,13 @@ private slots:
         Form1->StatusBar1->SetSimpleText("earlier text");
 
         QString title, filter;
-        QTimer::singleShot(50, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
+        InFileDialog([&](QFileDialog* dialog) {
             title = dialog->windowTitle();
             filter = dialog->selectedNameFilter();
-            if (choose) {
-                dialog->setDirectory(files.path());
-                dialog->selectFile(chosen);
-                static_cast<QDialog*>(dialog)->accept(); // as OK does
-            } else {
+            if (choose)
+                Choose(dialog, chosen);
+            else
                 dialog->reject();
-            }
         });
         Click(Form1->BitBtn5);
 
@@ -306,13 +321,7 @@ private slots:
         const QString chosen = UserFile("twice.pdb", "");
         StartKantil();
         for (int round = 0; round < 2; ++round) {
-            QTimer::singleShot(50, [&] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                QVERIFY(dialog);
-                dialog->setDirectory(files.path());
-                dialog->selectFile(chosen);
-                static_cast<QDialog*>(dialog)->accept(); // as OK does
-            });
+            InFileDialog([&](QFileDialog* dialog) { Choose(dialog, chosen); });
             Click(Form1->BitBtn5);
         }
         QCOMPARE(Entries(), (QStringList{chosen, chosen}));
@@ -443,15 +452,42 @@ private slots:
         QCOMPARE(Entries(), QStringList{"/a.prc"});
     }
 
+    void listFileThatCannotBeWrittenKeepsTheProgramRunning_data() {
+        QTest::addColumn<bool>("readOnlyFile"); // else a folder stands where the file should go
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder of that name") << false << "Is a directory";
+        // Tests run as root here: the owner-write bit holds for root too.
+        QTest::newRow("owner-write bit off") << true << "Permission denied";
+    }
+
     void listFileThatCannotBeWrittenKeepsTheProgramRunning() {
+        QFETCH(bool, readOnlyFile);
+        QFETCH(QString, reason);
+        if (readOnlyFile) {
+            WriteAll(ListFile(), "/kept.prc\r\n");
+            QVERIFY(::chmod(QFile::encodeName(ListFile()), 0444) == 0);
+        } else {
+            QVERIFY(QDir(programDir).mkdir("kantil.palm"));
+        }
         StartKantil({"/a.prc"});
-        QVERIFY(QDir(programDir).mkdir("kantil.palm")); // a folder where the file should go
         Click(Form1->BitBtn2);
+        struct stat after {};
+        const bool exists = ::stat(QFile::encodeName(ListFile()), &after) == 0;
+        const QByteArray kept = ReadAll(ListFile());
+        QFile::remove(ListFile());
         QDir(programDir).rmdir("kantil.palm");
+
         QCOMPARE(errorBoxes.size(), 1);
-        QVERIFY(errorBoxes.takeFirst().startsWith("Critical Error"));
+        const QString box = errorBoxes.takeFirst();
+        QVERIFY2(box.startsWith("Critical Error: Cannot create file " + ListFile() + ": " + reason),
+                 qPrintable(box));
         QCOMPARE(app->HaltCode(), std::nullopt);
-        QCOMPARE(Entries(), QStringList{"/a.prc"});
+        QCOMPARE(Entries().last(), QString("/a.prc"));
+        if (readOnlyFile) {
+            QVERIFY(exists);
+            QCOMPARE(kept, QByteArray("/kept.prc\r\n"));
+            QCOMPARE(after.st_mode & 07777, 0444u);
+        }
     }
 
     // ---- Install ---------------------------------------------------------------------------

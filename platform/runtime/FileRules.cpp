@@ -1,0 +1,102 @@
+#include "FileRules.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return errno;
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return 0;
+}
+
+// The part file beside the target: a name nobody can foresee and of one length whatever the
+// target's, created new (never an existing file or link). Returns 0 and sets fd, or the error.
+int createPartFile(const std::string& folder, std::string& part, int& fd) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        unsigned long long tag = 0;
+        if (::getrandom(&tag, sizeof tag, 0) != static_cast<ssize_t>(sizeof tag)) return EIO;
+        char name[40];
+        std::snprintf(name, sizeof name, ".vndl-save-%016llx", tag);
+        part = folder + name;
+        fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) return 0;
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+// The target a save replaces: the path itself, or what a link at it points to.
+int resolveTarget(const std::string& path, std::string& target) {
+    struct stat st {};
+    target = path;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return errno;
+    target = resolved;
+    std::free(resolved);
+    return 0;
+}
+
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+bool IsReadOnlyFile(const std::string& path, bool followLink) {
+    struct stat st {};
+    const int rc = followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+    return rc == 0 && !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+}
+
+int ReplaceFileContent(const std::string& path, std::string_view bytes) {
+    if (path.empty()) return ENOENT;
+    std::string target;
+    if (const int code = resolveTarget(path, target)) return code;
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) return errno;
+    if (exists && S_ISDIR(old.st_mode)) return EISDIR;
+    if (exists && IsReadOnlyFile(target)) return EACCES;
+    // Replacing goes through the folder; the file itself must be ours to write all the same.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
+    std::string part;
+    int fd = -1;
+    if (const int code = createPartFile(folder, part, fd)) return code;
+    int code = writeAll(fd, bytes);
+    if (code == 0 && exists && ::fchmod(fd, old.st_mode & 07777) != 0) code = errno;
+    // Root keeps the file's owner; should that fail, the file is root's, as a new one would be.
+    const int ownerKept = exists && ::geteuid() == 0 ? ::fchown(fd, old.st_uid, old.st_gid) : 0;
+    (void)ownerKept;
+    if (code == 0 && ::fsync(fd) != 0) code = errno;
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code == 0 && ::rename(part.c_str(), target.c_str()) != 0) code = errno;
+    if (code != 0) {
+        ::unlink(part.c_str());
+        return code;
+    }
+    syncFolder(folder); // the new name is on disk too
+    return 0;
+}
+
+std::string SystemErrorText(int code) {
+    return std::strerror(code);
+}
