@@ -6,6 +6,8 @@
 #include "InstallBatch.h"
 #include "Unit2.h"
 
+#include <algorithm>
+
 TForm1* Form1 = nullptr;
 bool TransferRunning = false;
 
@@ -16,6 +18,31 @@ const bool registered =
 
 ShortString ListFileName() {
     return ProgramDir + "kantil.palm";
+}
+
+ShortString Number(std::size_t n) {
+    return ShortString(std::to_string(n));
+}
+
+// The texts of this program's own refusals are short enough for the status bar.
+
+ShortString RefusalReason(TextFit fit) {
+    return fit == TextFit::NotCp850 ? "(Codepage 850)." : "(über 255 Zeichen).";
+}
+
+// Names on the command line that name no file of ours: the first one, and how many more.
+ShortString RefusedParamsText() {
+    if (RefusedParams.empty()) return "";
+    const ShortString first = "Parameter " + Number(RefusedParams.front().position);
+    if (RefusedParams.size() > 1)
+        return first + " und " + Number(RefusedParams.size() - 1) + " weitere abgelehnt.";
+    return first + " abgelehnt " + RefusalReason(RefusedParams.front().fit);
+}
+
+// Install starts with entries kept back for the next start.
+ShortString KeptBackText(std::size_t count) {
+    if (count == 1) return "<HotSync>! 1 File bleibt in der Liste.";
+    return "<HotSync>! " + Number(count) + " Files bleiben in der Liste.";
 }
 
 } // namespace
@@ -40,6 +67,7 @@ void TForm1::Form1OnSetupShow(TObject* /*Sender*/) {
     if (FileIsPresent(ListFileName())) ListBox1->Items().LoadFromFile(ListFileName());
     for (int i = 1; i <= ParamTotal; ++i)
         ListBox1->Items().Add(ParamTable[i]);
+    StatusBar1->SetSimpleText(RefusedParamsText()); // empty unless a name was refused
 }
 
 void TForm1::BitBtn5OnClick(TObject* /*Sender*/) {
@@ -48,6 +76,8 @@ void TForm1::BitBtn5OnClick(TObject* /*Sender*/) {
         ListBox1->Items().Add(OpenDialog1->FileName());
         ShowStatus(ShortString("File hinzugefügt, Size: ") + FileSizeText(OpenDialog1->FileName()) +
                    " byte.");
+    } else if (OpenDialog1->Refusal() != TextFit::Fits) {
+        ShowStatus("File abgelehnt " + RefusalReason(OpenDialog1->Refusal()));
     } else {
         ShowStatus("");
     }
@@ -106,17 +136,31 @@ ShortString TForm1::InstallRefusal() const {
     if (items.Count() == 0) return "Keine Files in der Liste.";
     for (int i = 0; i < items.Count(); ++i)
         if (HasControlCharacter(items[i]))
-            return ShortString("Steuerzeichen im Namen, nichts gestartet: Eintrag ") +
-                   ShortString(std::to_string(i + 1));
+            return "Eintrag " + Number(i + 1) + " mit Steuerzeichen, kein Start.";
     return "";
 }
 
-int TForm1::FillInstallArgs() {
+std::vector<ShortString> TForm1::FillInstallArgs() {
     InstallArgs = "";
-    int leftOut = 0;
+    std::vector<ShortString> leftOut;
     for (int i = 0; i < ListBox1->Items().Count(); ++i)
-        if (!AppendInstallEntry(InstallArgs, ListBox1->Items()[i])) ++leftOut;
+        if (!AppendInstallEntry(InstallArgs, ListBox1->Items()[i]))
+            leftOut.push_back(ListBox1->Items()[i]);
     return leftOut;
+}
+
+void TForm1::KeepOnly(std::vector<ShortString> keptBack) {
+    TStrings& items = ListBox1->Items();
+    std::vector<ShortString> staying;
+    for (int i = 0; i < items.Count(); ++i)
+        if (const auto kept = std::find(keptBack.begin(), keptBack.end(), items[i]);
+            kept != keptBack.end()) {
+            staying.push_back(*kept);
+            keptBack.erase(kept);
+        }
+    items.Clear();
+    for (const ShortString& entry : staying)
+        items.Add(entry);
 }
 
 void TForm1::RefuseInstall(const ShortString& reason) {
@@ -130,27 +174,23 @@ void TForm1::BitBtn1OnClick(TObject* /*Sender*/) {
 
     if (const ShortString refusal = InstallRefusal(); !refusal.empty())
         return RefuseInstall(refusal);
-    const int leftOut = FillInstallArgs();
-    if (InstallArgs.empty())
-        return RefuseInstall("Kein File passt in die Befehlszeile, nichts gestartet.");
-    ShortString starting = "Starte pilot-xfer Batch. Drücke <HotSync>";
-    if (leftOut > 0)
-        starting += ShortString(" (") + ShortString(std::to_string(leftOut)) +
-                    " File(s) passen nicht mehr in die Befehlszeile)";
-    ShowStatusNow(starting);
+    const std::vector<ShortString> keptBack = FillInstallArgs();
+    if (InstallArgs.empty()) return RefuseInstall("Kein File passt in die Befehlszeile.");
+    ShowStatusNow(keptBack.empty() ? ShortString("Starte pilot-xfer Batch. Drücke <HotSync>")
+                                   : KeptBackText(keptBack.size()));
 
     switch (RunInstallBatch()) {
     case InstallBatchResult::Finished:
         break;
     case InstallBatchResult::DirectoryUnusable:
-        return RefuseInstall(
-            "Programm-Verzeichnis passt nicht in das Batch-File, nichts gestartet.");
+        return RefuseInstall("Programmpfad passt nicht ins Batch-File.");
     case InstallBatchResult::NotWritten:
-        return RefuseInstall("Batch-File konnte nicht geschrieben werden.");
+        return RefuseInstall("Batch-File nicht geschrieben, kein Start.");
     }
 
+    // Entries handed to the tool leave the list; those it never got stay for the next start.
     ShowStatusNow("Übertragung beendet. Bye...");
-    ListBox1->Items().Clear();
+    KeepOnly(keptBack);
     ListBox1->Items().SaveToFile(ListFileName());
     Close();
     TransferRunning = false;

@@ -9,6 +9,8 @@
 #include "TOpenDialog.h"
 #include "TStatusBar.h"
 
+#include <vector>
+
 // True from the start of an Install until its end; a second Install meanwhile does nothing.
 extern bool TransferRunning;
 
@@ -55,8 +57,10 @@ private:
     // The reason Install cannot run for this list, or empty when it can.
     ShortString InstallRefusal() const;
     // Every entry whose quoted form fits whole goes to the tool, in list order; the result is
-    // the number of entries left out.
-    int FillInstallArgs();
+    // the entries left out, which stay listed for the next start.
+    std::vector<ShortString> FillInstallArgs();
+    // After a transfer: only the entries kept back that are still listed remain, in list order.
+    void KeepOnly(std::vector<ShortString> keptBack);
     // Install stops with a status text and can be tried again.
     void RefuseInstall(const ShortString& reason);
 };

@@ -3,17 +3,55 @@
 #include "ProgramInfo.h"
 
 #include <algorithm>
+#include <filesystem>
 
 std::array<ShortString, 10> ParamTable;
 std::uint8_t ParamTotal = 0;
 ShortString ProgramDir;
+std::vector<RefusedParam> RefusedParams;
+
+namespace {
+
+constexpr int MaxParams = static_cast<int>(std::tuple_size_v<decltype(ParamTable)>) - 1;
+
+// Both separators of the programs' path style begin an absolute name.
+std::string Absolute(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return name;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) return name; // no current directory: the name stays as given
+    std::string absolute = folder.string();
+    if (absolute.back() != '/') absolute += '/';
+    return absolute + name;
+}
+
+ShortString ProgramPath() {
+    const std::string path = SystemArgument(0);
+    const TextFit fit = FitOfSystemText(path);
+    if (fit == TextFit::Fits) return ShortString(path);
+    throw EProgramDirError(std::string("The program directory cannot be used: its path ") +
+                           (fit == TextFit::NotCp850
+                                ? "holds a character that code page 850 cannot hold: "
+                                : "is longer than 255 characters: ") +
+                           path);
+}
+
+} // namespace
 
 void ReadCommandLine() {
-    constexpr int maxParams = static_cast<int>(std::tuple_size_v<decltype(ParamTable)>) - 1;
-    ParamTotal = static_cast<std::uint8_t>(std::min(ProgramArgumentCount(), maxParams));
     ParamTable = {};
-    for (int i = 0; i <= ParamTotal; ++i)
-        ParamTable[static_cast<std::size_t>(i)] = ProgramArgument(i);
+    ParamTotal = 0;
+    RefusedParams.clear();
+    ParamTable[0] = ProgramPath();
+    const int given = std::min(ProgramArgumentCount(), MaxParams);
+    for (int position = 1; position <= given; ++position) {
+        const std::string name = Absolute(SystemArgument(position));
+        if (const TextFit fit = FitOfSystemText(name); fit != TextFit::Fits) {
+            RefusedParams.push_back({position, fit});
+            continue;
+        }
+        ParamTable[++ParamTotal] = ShortString(name);
+    }
     ShortString name, ext;
     SplitPath(ParamTable[0], ProgramDir, name, ext);
 }

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
+#include <vector>
 
 // Entry 0: the program file's path; 1 to ParamTotal: the parameters in their order.
 extern std::array<ShortString, 10> ParamTable;
@@ -14,5 +16,25 @@ extern std::uint8_t ParamTotal;
 // The program file's directory with its separator, which ends up a backslash ("/opt/vndl\").
 extern ShortString ProgramDir;
 
-// Fills the three from the program's arguments. With more than 9 parameters, the first 9 are kept.
+// A parameter that names no file of this suite's: its place on the command line (from 1) and
+// why it was left out of ParamTable.
+struct RefusedParam {
+    int position;
+    TextFit fit;
+};
+// The parameters among the first 9 that were left out, in order.
+extern std::vector<RefusedParam> RefusedParams;
+
+// The program file lies in a directory whose name the suite cannot hold.
+class EProgramDirError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Fills the values from the program's arguments. A parameter is a file name: a relative one
+// counts from the current directory and is made absolute, so that it keeps naming its file
+// wherever the programs go later. Of the first 9 parameters, those that a short string cannot
+// hold whole (a character outside code page 850, more than 255 bytes) are left out and listed in
+// RefusedParams instead of becoming other names. Raises EProgramDirError when the program's own
+// path cannot be held whole.
 void ReadCommandLine();

@@ -43,9 +43,13 @@ bool TOpenDialog::Execute() {
         }
     }
     if (height_ > 0) dialog.resize(std::max(width_, dialog.sizeHint().width()), height_);
+    refusal_ = TextFit::Fits;
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;
-    fileName_ = ShortString(chosen.first());
+    const std::string name = chosen.first().toStdString();
+    refusal_ = FitOfSystemText(name);
+    if (refusal_ != TextFit::Fits) return false; // it would name another file
+    fileName_ = ShortString(name);
     return true;
 }

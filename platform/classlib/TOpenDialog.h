@@ -36,7 +36,12 @@ public:
     void SetFileName(const ShortString& name) { fileName_ = name; }
 
     // Shows the dialog modally; true when the user chose a file with OK (FileName holds it).
+    // A chosen name that a short string cannot hold whole is not taken: Execute gives false,
+    // FileName stays as it was and Refusal tells why.
     bool Execute();
+    // Why the last Execute took no file although one was chosen; Fits when it took one or the
+    // dialog was cancelled.
+    TextFit Refusal() const { return refusal_; }
 
     // The filter as Qt's name filters ("PRC und PDB (*.PRC *.PDB)").
     QStringList NameFilters() const;
@@ -46,5 +51,6 @@ private:
     ShortString filter_;
     ShortString fileName_;
     int filterIndex_ = 1;
+    TextFit refusal_ = TextFit::Fits;
     int left_ = 0, bottom_ = 0, width_ = 0, height_ = 0;
 };

@@ -69,3 +69,7 @@ std::string Cp850ToUtf8(std::string_view cp850) {
 std::string Utf8ToCp850(std::string_view utf8) {
     return isAscii(utf8) ? std::string(utf8) : convert("CP850", "UTF-8", utf8);
 }
+
+bool Utf8FitsCp850(std::string_view utf8) {
+    return isAscii(utf8) || Cp850ToUtf8(Utf8ToCp850(utf8)) == utf8;
+}

@@ -8,3 +8,6 @@
 // A character that the other side lacks (or a malformed sequence) becomes '?'.
 std::string Cp850ToUtf8(std::string_view cp850);
 std::string Utf8ToCp850(std::string_view utf8);
+// Whether every character of the text has a code page 850 form, so that it goes there and back
+// unchanged (a malformed sequence has none).
+bool Utf8FitsCp850(std::string_view utf8);

@@ -31,9 +31,13 @@ int ProgramArgumentCount() {
 }
 
 ShortString ProgramArgument(int index) {
-    if (index == 0) return ShortString(argumentZero.empty() ? programFile("") : argumentZero);
+    return ShortString(SystemArgument(index));
+}
+
+std::string SystemArgument(int index) {
+    if (index == 0) return argumentZero.empty() ? programFile("") : argumentZero;
     if (index < 0 || index > ProgramArgumentCount()) return {};
-    return ShortString(arguments[static_cast<std::size_t>(index - 1)]);
+    return arguments[static_cast<std::size_t>(index - 1)];
 }
 
 void SplitPath(const ShortString& path, ShortString& dir, ShortString& name, ShortString& ext) {

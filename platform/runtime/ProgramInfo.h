@@ -10,6 +10,8 @@ void InitProgramArguments(int argc, char** argv);
 int ProgramArgumentCount();
 // 0 is the program file's absolute path; the rest as the system passed them; "" beyond the last.
 ShortString ProgramArgument(int index);
+// The same in the system's own form (UTF-8), before any conversion: to tell whether it fits.
+std::string SystemArgument(int index);
 
 // Directory part up to and including the last '\', '/' or ':' (a final '/' becomes '\');
 // the rest splits at its last '.' into name and extension (the extension keeps its '.').

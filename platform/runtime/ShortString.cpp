@@ -59,6 +59,11 @@ bool HoldsAsShortString(const QString& text) {
     return cp850.size() <= ShortString::MaxLength && Cp850ToUtf8(cp850) == text.toStdString();
 }
 
+TextFit FitOfSystemText(std::string_view utf8) {
+    if (!Utf8FitsCp850(utf8)) return TextFit::NotCp850;
+    return Utf8ToCp850(utf8).size() > ShortString::MaxLength ? TextFit::TooLong : TextFit::Fits;
+}
+
 int Pos(const ShortString& needle, const ShortString& text) {
     if (needle.empty()) return 0;
     std::size_t at = text.bytes().find(needle.bytes());

@@ -44,6 +44,15 @@ private:
 // most 255 bytes. A name that does not would silently become another name.
 bool HoldsAsShortString(const QString& text);
 
+// Whether a text of the system (UTF-8: a file name, an argument) becomes a short string whole.
+// Where it does not, converting it would give another text, and with a name another file.
+enum class TextFit {
+    Fits,
+    NotCp850, // a character that code page 850 cannot hold, or bytes that are no UTF-8
+    TooLong,  // more than 255 bytes in code page 850
+};
+TextFit FitOfSystemText(std::string_view utf8);
+
 // Position of the first occurrence of needle in text, counted from 1; 0 when it does not occur.
 int Pos(const ShortString& needle, const ShortString& text);
 // count characters from index (counted from 1); out-of-range parts are simply left out.

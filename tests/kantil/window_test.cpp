@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -58,6 +59,13 @@ QStringList Entries() {
 
 QString Status() {
     return Form1->StatusBar1->SimpleText().toQString();
+}
+
+// Whether the status text is seen whole: it fits the bar at the bar's own font.
+bool StatusFitsTheBar() {
+    auto* label = Form1->StatusBar1->findChild<QLabel*>();
+    return label &&
+           label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
 }
 
 void Click(TControl* control) {
@@ -260,8 +268,8 @@ private slots:
             << QByteArray("/a.prc\r\n") << QStringList{"/a.prc", "/x/y z.pdb", "/missing.prc"}
             << QStringList{"/a.prc", "/a.prc", "/x/y z.pdb", "/missing.prc"};
         QTest::newRow("nine parameters")
-            << QByteArray("-") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}
-            << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+            << QByteArray("-") << QStringList{"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9"}
+            << QStringList{"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8", "/9"};
     }
 
     void setUp() {
@@ -563,22 +571,111 @@ private slots:
         QCOMPARE(Status(), QString("Übertragung beendet. Bye..."));
     }
 
-    void installPassesOnlyWholeEntries() {
+    // Entries whose quoted names no longer fit the tool's line stay listed for the next start,
+    // and the user is told how many while the transfer runs.
+    void installKeepsBackWhatDoesNotFit_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("passed");
+        QTest::addColumn<QString>("statusDuring");
+        QTest::addColumn<QStringList>("kept");
         const QString tooLong = "/" + QString(240, 'x') + ".prc";
-        StartKantil({"/first.prc", tooLong, "/last.prc"});
-        QString statusDuring;
+        QTest::newRow("all fit") << QStringList{"/first.prc", "/last.prc"}
+                                 << "\"/first.prc\" \"/last.prc\""
+                                 << "Starte pilot-xfer Batch. Drücke <HotSync>" << QStringList();
+        QTest::newRow("one kept back")
+            << QStringList{"/first.prc", tooLong, "/last.prc"} << "\"/first.prc\" \"/last.prc\""
+            << "<HotSync>! 1 File bleibt in der Liste." << QStringList{tooLong};
+        QStringList many{"/first.prc"};
+        for (int i = 10; i < 22; ++i)
+            many << "/" + QString(230, 'm') + QString::number(i) + ".pdb";
+        QTest::newRow("twelve kept back")
+            << many << "\"/first.prc\""
+            << "<HotSync>! 12 Files bleiben in der Liste." << many.mid(1);
+    }
+
+    void installKeepsBackWhatDoesNotFit() {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, passed);
+        QFETCH(QString, statusDuring);
+        QFETCH(QStringList, kept);
+        WriteAll(ListFile(), entries.join("\r\n").toUtf8()); // more than a command line holds
+        StartKantil();
+        QString seenDuring;
+        bool fitDuring = false;
         QTimer::singleShot(300, [&] {
-            statusDuring = Status();
+            seenDuring = Form1->StatusBar1->ShownText();
+            fitDuring = StatusFitsTheBar();
             WriteAll(Processor() + ".go", "");
         });
         Click(Form1->BitBtn1);
-        QCOMPARE(statusDuring, QString("Starte pilot-xfer Batch. Drücke <HotSync> (1 File(s) "
-                                       "passen nicht mehr in die Befehlszeile)"));
+        QCOMPARE(seenDuring, statusDuring);
+        QVERIFY(fitDuring);
         const QByteArray batch = ReadAll(Processor() + ".seen");
-        QVERIFY2(batch.contains("\r\npilot-xfer.exe COM1 -i  \"/first.prc\" \"/last.prc\"\r\n"),
+        QVERIFY2(batch.contains("\r\npilot-xfer.exe COM1 -i  " + passed.toUtf8() + "\r\n"),
                  batch.constData());
-        QCOMPARE(Entries(), QStringList());
+        QCOMPARE(Entries(), kept);
+        QCOMPARE(ReadAll(ListFile()),
+                 kept.isEmpty() ? QByteArray() : kept.join("\r\n").toUtf8() + "\r\n");
         QVERIFY(app->Terminated());
+    }
+
+    // A relative name counts from the folder Kantil was started in, wherever the batch goes.
+    void relativeNameNamesTheFileItNamedAtTheStart() {
+        const QString started = QDir::currentPath();
+        UserFile("Rechner.prc", "calc");
+        QVERIFY(QDir::setCurrent(files.path()));
+        StartKantil({"Rechner.prc"});
+        QVERIFY(QDir::setCurrent(started));
+        const QString absolute = files.filePath("Rechner.prc");
+        QCOMPARE(Entries(), QStringList{absolute});
+        auto* list = qobject_cast<QListWidget*>(Form1->ListBox1->widget());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        QCOMPARE(Status(), QString("4 byte"));
+        QTimer::singleShot(300, [this] { WriteAll(Processor() + ".go", ""); });
+        Click(Form1->BitBtn1);
+        QVERIFY(ReadAll(Processor() + ".seen").contains("-i  \"" + absolute.toUtf8() + "\"\r\n"));
+    }
+
+    // A name that a short string cannot hold would become another name: it is refused where it
+    // enters, and a file of that other name beside it is never taken instead.
+    void refusedNames_data() {
+        QTest::addColumn<QString>("how");       // "add" or "start"
+        QTest::addColumn<QStringList>("names"); // "@" stands for the user's folder
+        QTest::addColumn<QString>("status");
+        QTest::newRow("start: euro sign") << "start" << QStringList{"@/€uro.prc", "@/ok.prc"}
+                                          << "Parameter 1 abgelehnt (Codepage 850).";
+        QTest::newRow("start: too long")
+            << "start" << QStringList{"@/ok.prc", "@/" + QString(300, 'l')}
+            << "Parameter 2 abgelehnt (über 255 Zeichen).";
+        QTest::newRow("start: two refused")
+            << "start" << QStringList{"@/€uro.prc", "@/ok.prc", "@/€2.prc"}
+            << "Parameter 1 und 1 weitere abgelehnt.";
+        QTest::newRow("add: euro sign")
+            << "add" << QStringList{"@/€uro.prc"} << "File abgelehnt (Codepage 850).";
+    }
+
+    void refusedNames() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, names);
+        QFETCH(QString, status);
+        names.replaceInStrings("@", files.path());
+        UserFile("€uro.prc", "euro");
+        UserFile("?uro.prc", "the other file");
+        UserFile("ok.prc", "ok");
+        QStringList expected;
+        if (how == "start") {
+            StartKantil(names);
+            for (const QString& name : names)
+                if (name.endsWith("ok.prc")) expected << name;
+        } else {
+            StartKantil();
+            InFileDialog([&](QFileDialog* dialog) { Choose(dialog, names.first()); });
+            Click(Form1->BitBtn5);
+        }
+        QCOMPARE(Entries(), expected);
+        QCOMPARE(Form1->StatusBar1->ShownText(), status);
+        QVERIFY(StatusFitsTheBar());
     }
 
     void installRefuses_data() {
@@ -586,13 +683,12 @@ private slots:
         QTest::addColumn<bool>("batchInTheWay");
         QTest::addColumn<QString>("status");
         QTest::newRow("empty list") << QStringList() << false << "Keine Files in der Liste.";
-        QTest::newRow("line break in a name")
-            << QStringList{"/a.prc", "/b\nEXIT.prc"} << false
-            << "Steuerzeichen im Namen, nichts gestartet: Eintrag 2";
+        QTest::newRow("line break in a name") << QStringList{"/a.prc", "/b\nEXIT.prc"} << false
+                                              << "Eintrag 2 mit Steuerzeichen, kein Start.";
         QTest::newRow("no entry fits") << QStringList{"/" + QString(240, 'y')} << false
-                                       << "Kein File passt in die Befehlszeile, nichts gestartet.";
+                                       << "Kein File passt in die Befehlszeile.";
         QTest::newRow("batch file not written")
-            << QStringList{"/a.prc"} << true << "Batch-File konnte nicht geschrieben werden.";
+            << QStringList{"/a.prc"} << true << "Batch-File nicht geschrieben, kein Start.";
     }
 
     void installRefuses() {
@@ -606,6 +702,7 @@ private slots:
 
         QCOMPARE(Status(), status);
         QCOMPARE(Form1->StatusBar1->ShownText(), status);
+        QVERIFY(StatusFitsTheBar());
         QVERIFY(!QFile::exists(Processor() + ".runs"));
         QCOMPARE(Entries(), entries);
         QVERIFY(!QFile::exists(ListFile()));
