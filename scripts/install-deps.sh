@@ -18,9 +18,10 @@ run_packages=(
   xvfb xauth x11vnc
 )
 # Testing: GoogleTest; Xvfb with xauth (for xvfb-run), xdotool and ImageMagick for the end-to-end
-# runs and screenshots. Benchmarks: Google Benchmark, hyperfine, python3 and GNU time.
+# runs and screenshots; locales for the locale sources from which the command processor's tests
+# make a Latin-1 locale. Benchmarks: Google Benchmark, hyperfine, python3 and GNU time.
 test_packages=(
-  libgtest-dev xvfb xauth xdotool imagemagick
+  libgtest-dev xvfb xauth xdotool imagemagick locales
   libbenchmark-dev hyperfine python3 time
 )
 

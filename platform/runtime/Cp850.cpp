@@ -73,3 +73,7 @@ std::string Utf8ToCp850(std::string_view utf8) {
 bool Utf8FitsCp850(std::string_view utf8) {
     return isAscii(utf8) || Cp850ToUtf8(Utf8ToCp850(utf8)) == utf8;
 }
+
+std::string Utf8ToCharset(std::string_view utf8, const char* charset) {
+    return isAscii(utf8) ? std::string(utf8) : convert(charset, "UTF-8", utf8);
+}

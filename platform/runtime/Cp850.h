@@ -11,3 +11,7 @@ std::string Utf8ToCp850(std::string_view utf8);
 // Whether every character of the text has a code page 850 form, so that it goes there and back
 // unchanged (a malformed sequence has none).
 bool Utf8FitsCp850(std::string_view utf8);
+
+// UTF-8 in another character set that iconv knows by that name (a locale's, say); a character
+// that the set lacks becomes '?'. Unknown sets get the text unchanged.
+std::string Utf8ToCharset(std::string_view utf8, const char* charset);

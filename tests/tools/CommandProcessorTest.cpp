@@ -4,8 +4,13 @@
 
 #include "ToolRun.h"
 
+#include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -434,5 +439,194 @@ TEST(CommandProcessor, BatchFileTooLargeRunsNothing) {
         EXPECT_EQ(result.exitCode, 1);
     }
 }
+
+// ---- output in the character set of the user's locale ----
+
+// A locale with Latin-1 as its character set, made once for the whole test program (this machine
+// need not have it installed); its folder goes into LOCPATH.
+const std::string& Latin1LocaleFolder() {
+    static QTemporaryDir folder;
+    static const bool made = [] {
+        QProcess localedef;
+        localedef.start("localedef",
+                        {"-i", "de_DE", "-f", "ISO-8859-1", folder.path() + "/de_DE.ISO-8859-1"});
+        return localedef.waitForFinished(120000) && localedef.exitCode() == 0;
+    }();
+    static const std::string path = made ? folder.path().toStdString() : std::string();
+    return path;
+}
+
+struct CharsetCase {
+    const char* name;
+    const char* locale;
+    std::string out; // bytes as the terminal gets them
+    std::string err; // part of standard error
+};
+
+class OutputCharsetTest : public testing::TestWithParam<CharsetCase> {};
+
+TEST_P(OutputCharsetTest, WritesInTheLocalesCharacterSet) {
+    ProgramDir dir;
+    const fs::path batch = dir.Root() / "charset.cmd";
+    // "Übertragung", box-drawing characters that Latin-1 lacks, and a program name with an
+    // umlaut that is not found (its message names it).
+    WriteFile(batch, "@ECHO OFF\r\nECHO \x9A"
+                     "bertragung \xC9\xCD\xBB ok\r\n\x9A"
+                     "bertrage.exe\r\nEXIT 0\r\n");
+    ASSERT_FALSE(Latin1LocaleFolder().empty()) << "localedef could not make a Latin-1 locale";
+    const RunResult result = dir.Run(
+        "vndl-cmd",
+        {.arguments = {"/K " + batch.string()},
+         .environment = {{"LC_ALL", GetParam().locale}, {"LOCPATH", Latin1LocaleFolder()}}});
+    EXPECT_EQ(result.out, GetParam().out);
+    EXPECT_NE(result.err.find(GetParam().err), std::string::npos) << result.err;
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, OutputCharsetTest,
+    testing::Values(
+        CharsetCase{"Utf8", "C.UTF-8",
+                    "\xC3\x9C"
+                    "bertragung \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 ok\n",
+                    "'\xC3\x9C"
+                    "bertrage.exe' is not a command"},
+        CharsetCase{"Latin1", "de_DE.ISO-8859-1",
+                    "\xDC"
+                    "bertragung ??? ok\n",
+                    "'\xDC"
+                    "bertrage.exe' is not a command"},
+        CharsetCase{"Ascii", "C", "?bertragung ??? ok\n", "'?bertrage.exe' is not a command"},
+        CharsetCase{"Posix", "POSIX", "?bertragung ??? ok\n", "'?bertrage.exe' is not a command"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a session in a terminal window of its own ----
+
+struct TerminalRun {
+    std::string shown;   // what the terminal showed
+    bool waited = false; // still running once the batch file's EXIT had been reached
+    int exitCode = -1;
+};
+
+// Runs vndl-cmd as the leader of a new terminal's session, as a terminal window (xterm -e) runs
+// it, and types a key at each of the prompts as it appears. waited: vndl-cmd was still running
+// when it showed the keep-open prompt.
+TerminalRun RunInTerminal(const ProgramDir& dir, const std::string& batch,
+                          const std::vector<std::string>& environment,
+                          const std::vector<std::string>& prompts, const std::string& keepOpen) {
+    std::vector<std::string> envText = environment;
+    envText.push_back("PATH=" + dir.Bin().string() + ":/usr/bin:/bin");
+    std::vector<char*> env;
+    for (std::string& entry : envText)
+        env.push_back(entry.data());
+    env.push_back(nullptr);
+    std::string program = dir.Tool("vndl-cmd").string();
+    std::string argument = "/K " + batch;
+    std::vector<char*> argv{program.data(), argument.data(), nullptr};
+
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::execve(program.c_str(), argv.data(), env.data());
+        ::_exit(127);
+    }
+    TerminalRun run;
+    if (pid < 0) return run;
+    std::size_t answered = 0; // prompts answered so far, in their order
+    char buffer[4096];
+    for (;;) {
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 60000) <= 0) {
+            ::kill(pid, SIGKILL); // it hangs: the test fails on what it showed
+            break;
+        }
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break; // the session ended and its terminal closed
+        run.shown.append(buffer, static_cast<std::size_t>(n));
+        while (answered < prompts.size() &&
+               run.shown.find(prompts[answered]) != std::string::npos) {
+            if (prompts[answered] == keepOpen) {
+                siginfo_t info{};
+                run.waited = ::waitid(P_PID, static_cast<id_t>(pid), &info,
+                                      WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                             info.si_pid == 0;
+            }
+            if (::write(master, "x", 1) != 1) break;
+            ++answered;
+        }
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+struct WindowCase {
+    const char* name;
+    std::string batch;
+    std::vector<std::string> environment;
+    bool waits;
+    int exitCode;
+    std::string says; // shown when it waits
+};
+
+class TerminalWindowTest : public testing::TestWithParam<WindowCase> {};
+
+constexpr const char* kKeepsOpen = "Press any key to close this window";
+
+TEST_P(TerminalWindowTest, StaysOpenOnlyAfterAFailedProgram) {
+    ProgramDir dir;
+    const fs::path batch = dir.Root() / "window.cmd";
+    WriteFile(batch, GetParam().batch);
+    std::vector<std::string> prompts;
+    if (GetParam().batch.find("PAUSE") != std::string::npos)
+        prompts.push_back("-Press any key for Exit-");
+    prompts.push_back(kKeepsOpen); // never shown by a session that does not wait: it just ends
+    const TerminalRun run =
+        RunInTerminal(dir, batch.string(), GetParam().environment, prompts, kKeepsOpen);
+    EXPECT_EQ(run.waited, GetParam().waits) << run.shown;
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.shown;
+    if (GetParam().waits) {
+        EXPECT_NE(run.shown.find(GetParam().says), std::string::npos) << run.shown;
+    } else {
+        EXPECT_EQ(run.shown.find(kKeepsOpen), std::string::npos) << run.shown;
+    }
+
+    // Without a terminal window of its own (its input a pipe), nothing waits.
+    RunOptions options{.arguments = {"/K " + batch.string()}};
+    options.environment["PATH"] = dir.Bin().string() + ":/usr/bin:/bin";
+    for (const std::string& entry : GetParam().environment)
+        options.environment[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
+    const RunResult piped = dir.Run("vndl-cmd", options);
+    EXPECT_EQ(piped.exitCode, GetParam().exitCode);
+    EXPECT_EQ((piped.out + piped.err).find(kKeepsOpen), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, TerminalWindowTest,
+    testing::Values(
+        WindowCase{"ToolFails",
+                   "@ECHO OFF\r\nshow-args.exe\r\nEXIT\r\n",
+                   {"SHOW_EXIT=3"},
+                   true,
+                   3,
+                   "vndl-cmd: 'show-args.exe' ended with exit code 3. Press any key"},
+        WindowCase{"ToolFailsBeforePause",
+                   "@ECHO OFF\r\nshow-args.exe\r\nECHO -Press any key for Exit-\r\nPAUSE >nul\r\n"
+                   "EXIT\r\n",
+                   {"SHOW_EXIT=1"},
+                   true,
+                   1,
+                   "'show-args.exe' ended with exit code 1"},
+        WindowCase{"ToolNotFound",
+                   "@ECHO OFF\r\nno-such-tool.exe\r\nEXIT\r\n",
+                   {},
+                   true,
+                   127,
+                   "'no-such-tool.exe' is not a command"},
+        WindowCase{"ToolSucceeds", "@ECHO OFF\r\nshow-args.exe\r\nEXIT\r\n", {}, false, 0, ""},
+        WindowCase{"NoProgram", "@ECHO OFF\r\nECHO hi\r\nEXIT 4\r\n", {}, false, 4, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -70,13 +70,15 @@ std::string currentDirectory() {
 }
 
 void writeOut(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    const std::string shown = ForUser(text);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fflush(stdout);
 }
 
 void writeError(const std::string& text) {
     std::fflush(stdout);
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    const std::string shown = ForUser(text);
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
     std::fflush(stderr);
 }
 
@@ -85,9 +87,10 @@ void writeTo(const std::optional<std::string>& output, const std::string& text) 
     if (!output) return writeOut(text);
     if (isNul(*output)) return;
     const std::string path = systemPath(*output);
+    const std::string shown = ForUser(text);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     const bool written =
-        fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        fd >= 0 && ::write(fd, shown.data(), shown.size()) == static_cast<ssize_t>(shown.size());
     const int error = errno;
     if (fd >= 0) ::close(fd);
     if (!written) throw LineRefused("cannot write '" + path + "': " + std::strerror(error));
@@ -147,6 +150,7 @@ std::optional<int> CommandProcessor::RunBatch(const std::string& path) {
         errorLevel_ = kRefused;
         return std::nullopt;
     }
+    inBatch_ = true;
     const std::vector<std::string> lines = splitLines(bytes);
     const std::vector<Tail> tails = TailsOf(lines);
     Where where{path, 0, true};
@@ -165,10 +169,11 @@ std::optional<int> CommandProcessor::RunBatch(const std::string& path) {
             return std::nullopt;
         }
         const Tail& tail = tails[i + 1];
-        lastCall_ = tail.onlyExit && (tail.quiet || !echoOn_);
+        // In a window of its own the session must learn how the call ended (see ExitBatch).
+        lastCall_ = !ownsWindow_ && tail.onlyExit && (tail.quiet || !echoOn_);
         const Outcome outcome = RunLine(Cp850ToUtf8(lines[i]), where);
         lastCall_ = false;
-        if (outcome == Outcome::Exit) return exitCode_;
+        if (outcome == Outcome::Exit) return ExitBatch();
         if (outcome == Outcome::StopBatch) return std::nullopt;
     }
     return std::nullopt;
@@ -239,12 +244,15 @@ CommandProcessor::Outcome CommandProcessor::RunLine(const std::string& line, con
     } catch (const OutputNotOpened& notOpened) {
         errorLevel_ = kRefused;
         Complain(where, notOpened.what(), line);
+        NoteFailure(notOpened.what());
     } catch (const ProgramNotFound& notFound) {
         errorLevel_ = kNotFound;
         Complain(where, notFound.what(), line);
+        NoteFailure(notFound.what());
     } catch (const ProgramNotStarted& notStarted) {
         errorLevel_ = kNotStarted;
         Complain(where, notStarted.what(), line);
+        NoteFailure(notStarted.what());
     } catch (const DirectoryNotChanged& notChanged) {
         // Later lines expect that directory: a tool started elsewhere could act on the wrong files.
         errorLevel_ = kRefused;
@@ -359,6 +367,23 @@ void CommandProcessor::CallProgram(const std::string& command) {
     std::fflush(stdout);
     if (lastCall_) RunInPlace(*path, words, output); // returns only when it could not start
     errorLevel_ = RunAndWait(*path, words, output);
+    if (errorLevel_ != 0)
+        NoteFailure("'" + words.front() + "' ended with exit code " + std::to_string(errorLevel_));
+}
+
+void CommandProcessor::NoteFailure(const std::string& what) {
+    if (inBatch_) failure_ = what;
+}
+
+// The window closes when vndl-cmd ends: after a program of the batch file failed, it stays open
+// until a key is pressed, so that the user sees why. Without a window of its own nothing waits.
+int CommandProcessor::ExitBatch() {
+    if (ownsWindow_ && !failure_.empty()) {
+        writeOut("vndl-cmd: " + failure_ + ". Press any key to close this window . . . ");
+        WaitForKey();
+        writeOut("\n");
+    }
+    return exitCode_;
 }
 
 void CommandProcessor::Complain(const Where& where, const std::string& what,

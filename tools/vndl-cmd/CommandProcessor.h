@@ -2,6 +2,8 @@
 // Runs the commands of the suite's batch files, and the same commands typed at its prompt:
 // @ and ECHO (ON, OFF, text, ECHO.), REM, SET, CD, PAUSE, EXIT and program calls.
 
+#include "Console.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -45,7 +47,12 @@ private:
     Outcome Exit(const std::string& arguments);
     void CallProgram(const std::string& command);
     void Complain(const Where& where, const std::string& what, const std::string& line);
+    void NoteFailure(const std::string& what);
+    int ExitBatch();
 
+    const bool ownsWindow_ = OwnsTerminalWindow();
+    bool inBatch_ = false;
+    std::string failure_; // the last program call of the batch file that failed, for the user
     bool echoOn_ = true;
     bool lastCall_ = false; // the line running now is the session's last: a plain EXIT follows
     int errorLevel_ = 0;

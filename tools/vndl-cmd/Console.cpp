@@ -1,6 +1,10 @@
 #include "Console.h"
 
+#include "Cp850.h"
+
 #include <cerrno>
+#include <langinfo.h>
+#include <locale.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -57,4 +61,22 @@ void WaitForKey() {
     char c = 0;
     readByte(c);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+bool OwnsTerminalWindow() {
+    return InputIsTerminal() && ::tcgetsid(STDIN_FILENO) == ::getpid();
+}
+
+std::string ForUser(std::string_view utf8) {
+    // Asked without making the locale the process's own: names and commands are compared as
+    // bytes, whatever the user's letters are.
+    static const std::string charset = [] {
+        const locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+        if (user == static_cast<locale_t>(nullptr)) return std::string("ANSI_X3.4-1968");
+        std::string name = ::nl_langinfo_l(CODESET, user);
+        ::freelocale(user);
+        return name;
+    }();
+    if (charset == "UTF-8") return std::string(utf8);
+    return Utf8ToCharset(utf8, charset.c_str());
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 enum class InputLine { Read, TooLong, End };
 
@@ -16,3 +17,11 @@ void WaitForKey();
 
 // Whether the prompt is shown: only when a person types at a terminal.
 bool InputIsTerminal();
+
+// Whether this session has a terminal window of its own: vndl-cmd leads the session of the
+// terminal on its input, as in a window opened for it (xterm -e), which closes when it ends.
+bool OwnsTerminalWindow();
+
+// Text for the user: vndl-cmd works in UTF-8 and writes in the character set of the user's
+// locale (LC_ALL, LC_CTYPE, LANG); a character that set lacks becomes '?'.
+std::string ForUser(std::string_view utf8);
