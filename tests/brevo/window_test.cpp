@@ -10,6 +10,7 @@
 #include "IniFiles.h"
 #include "ProgramInfo.h"
 #include "Strings.h"
+#include "TestSupport.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -40,12 +41,6 @@ cp "$f" "$0.seen"
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 void Click(TControl* control) {
@@ -153,7 +148,7 @@ private slots:
         SetHaltHook([](int code) { throw ProgramHalt{code}; });
         SetBeepObserver([this](unsigned hz, unsigned ms) { beeps.append({hz, ms}); });
         programDir = QCoreApplication::applicationDirPath();
-        WriteAll(Processor(), StandIn);
+        WriteBytes(Processor(), StandIn);
         QFile::setPermissions(Processor(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("COMSPEC", Processor().toUtf8());
         for (const char* dir : {"daily", "weekly"})
@@ -303,10 +298,10 @@ private slots:
 
     void viewListsTheProfileAndASecondViewKeepsIt() {
         for (const char* name : {"Memo.prc", "Notes.PDB", "Memo.pdb", "ADDR.PRC"})
-            WriteAll(files.filePath(QString("daily/") + name), "x");
+            WriteBytes(files.filePath(QString("daily/") + name), "x");
         QDir(files.filePath("daily")).mkdir("OLD");
         QDir(files.filePath("daily")).mkdir("old.pdb");
-        WriteAll(files.filePath("weekly/Week.prc"), "x");
+        WriteBytes(files.filePath("weekly/Week.prc"), "x");
         StartWithProfiles();
         PickProfile(0);
         Click(Form1->BitBtn7);
@@ -316,7 +311,7 @@ private slots:
         QCOMPARE(Form3->PdbList->FileNames(), (QStringList{"Memo.pdb", "Notes.PDB"}));
 
         // A file written meanwhile and another profile's View: the open window stays as it was.
-        WriteAll(files.filePath("daily/New.prc"), "x");
+        WriteBytes(files.filePath("daily/New.prc"), "x");
         PickProfile(1);
         Click(Form1->BitBtn7);
         QCOMPARE(ViewDir.toQString(), files.filePath("weekly"));
@@ -334,7 +329,7 @@ private slots:
         const QString here = QDir::currentPath();
         QDir(files.path()).mkdir("here");
         QDir::setCurrent(files.filePath("here"));
-        WriteAll(files.filePath("here/Here.prc"), "x");
+        WriteBytes(files.filePath("here/Here.prc"), "x");
         StartBrevo();
         Click(Form1->BitBtn7);
         QDir::setCurrent(here);

@@ -8,6 +8,7 @@
 #include "Halt.h"
 #include "InstallBatch.h"
 #include "ProgramInfo.h"
+#include "TestSupport.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "WindowChecks.h"
@@ -42,12 +43,6 @@ while [ ! -e "$0.go" ]; do sleep 0.02; done
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 QStringList Entries() {
@@ -113,7 +108,7 @@ class KantilWindowTest : public QObject {
 
     QString UserFile(const QString& name, const QByteArray& content) {
         const QString path = files.filePath(name);
-        WriteAll(path, content);
+        WriteBytes(path, content);
         return path;
     }
 
@@ -141,7 +136,7 @@ private slots:
     void initTestCase() {
         SetHaltHook([](int code) { throw ProgramHalt{code}; });
         programDir = QCoreApplication::applicationDirPath();
-        WriteAll(Processor(), WaitingProcessor);
+        WriteBytes(Processor(), WaitingProcessor);
         QFile::setPermissions(Processor(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("COMSPEC", Processor().toUtf8());
     }
@@ -276,7 +271,7 @@ private slots:
         QFETCH(QByteArray, listFile);
         QFETCH(QStringList, parameters);
         QFETCH(QStringList, entries);
-        if (listFile != "-") WriteAll(ListFile(), listFile);
+        if (listFile != "-") WriteBytes(ListFile(), listFile);
         StartKantil(parameters);
         QCOMPARE(Entries(), entries);
         QCOMPARE(Form1->ListBox1->ItemIndex(), -1);
@@ -302,7 +297,7 @@ private slots:
         QFETCH(QString, status);
         const QString chosen = UserFile("app.PRC", "12345");
         entries.replaceInStrings("@file", chosen);
-        WriteAll(ListFile(), "/old.prc\r\n");
+        WriteBytes(ListFile(), "/old.prc\r\n");
         StartKantil();
         Form1->StatusBar1->SetSimpleText("earlier text");
 
@@ -405,7 +400,7 @@ private slots:
         UserFile("sized.prc", QByteArray(1234, 'x'));
         UserFile("empty.pdb", "");
         if (entry.startsWith('@')) entry = files.filePath(entry.mid(1));
-        WriteAll(ListFile(), "/first.prc\r\n" + entry.toUtf8() + "\r\n");
+        WriteBytes(ListFile(), "/first.prc\r\n" + entry.toUtf8() + "\r\n");
         StartKantil();
 
         auto* list = qobject_cast<QListWidget*>(Form1->ListBox1->widget());
@@ -438,7 +433,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QStringList, entries);
         QFETCH(QByteArray, listFile);
-        WriteAll(ListFile(), "/older.prc\r\n");
+        WriteBytes(ListFile(), "/older.prc\r\n");
         StartKantil(entries);
         Form1->ListBox1->Items().Delete(0); // the list as the user left it
 
@@ -472,7 +467,7 @@ private slots:
         QFETCH(bool, readOnlyFile);
         QFETCH(QString, reason);
         if (readOnlyFile) {
-            WriteAll(ListFile(), "/kept.prc\r\n");
+            WriteBytes(ListFile(), "/kept.prc\r\n");
             QVERIFY(::chmod(QFile::encodeName(ListFile()), 0444) == 0);
         } else {
             QVERIFY(QDir(programDir).mkdir("kantil.palm"));
@@ -511,7 +506,7 @@ private slots:
             runningDuring = TransferRunning;
             Click(Form1->BitBtn1); // returns at once
             Form1->ListBox1->Items().Add("/added-meanwhile.prc");
-            WriteAll(Processor() + ".go", "");
+            WriteBytes(Processor() + ".go", "");
         });
         Click(Form1->BitBtn1);
 
@@ -537,7 +532,7 @@ private slots:
         StartKantil({"/a.prc"});
         std::chrono::microseconds used{-1};
         QTimer::singleShot(300, [&] {
-            QTimer::singleShot(100, [this] { WriteAll(Processor() + ".go", ""); });
+            QTimer::singleShot(100, [this] { WriteBytes(Processor() + ".go", ""); });
             QTimer::singleShot(900, [&] { used = CpuTimeUsed(); });
             QTimer::singleShot(2900, [&] {
                 used = CpuTimeUsed() - used;
@@ -564,7 +559,7 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
         QCOMPARE(Status(), QString("-1 byte"));
-        QTimer::singleShot(300, [this] { WriteAll(Processor() + ".go", ""); });
+        QTimer::singleShot(300, [this] { WriteBytes(Processor() + ".go", ""); });
         Click(Form1->BitBtn1);
         QCOMPARE(ReadAll(Processor() + ".runs"), QByteArray("run\n"));
         QVERIFY(ReadAll(BatchFile()).endsWith("\"\r\nEXIT\r\n"));
@@ -598,14 +593,14 @@ private slots:
         QFETCH(QString, passed);
         QFETCH(QString, statusDuring);
         QFETCH(QStringList, kept);
-        WriteAll(ListFile(), entries.join("\r\n").toUtf8()); // more than a command line holds
+        WriteBytes(ListFile(), entries.join("\r\n").toUtf8()); // more than a command line holds
         StartKantil();
         QString seenDuring;
         bool fitDuring = false;
         QTimer::singleShot(300, [&] {
             seenDuring = Form1->StatusBar1->ShownText();
             fitDuring = StatusFitsTheBar();
-            WriteAll(Processor() + ".go", "");
+            WriteBytes(Processor() + ".go", "");
         });
         Click(Form1->BitBtn1);
         QCOMPARE(seenDuring, statusDuring);
@@ -632,7 +627,7 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
         QCOMPARE(Status(), QString("4 byte"));
-        QTimer::singleShot(300, [this] { WriteAll(Processor() + ".go", ""); });
+        QTimer::singleShot(300, [this] { WriteBytes(Processor() + ".go", ""); });
         Click(Form1->BitBtn1);
         QVERIFY(ReadAll(Processor() + ".seen").contains("-i  \"" + absolute.toUtf8() + "\"\r\n"));
     }
@@ -711,11 +706,11 @@ private slots:
     }
 
     void closingTheWindowDuringTheTransferEndsAtOnce() {
-        WriteAll(ListFile(), "/kept.prc\r\n");
+        WriteBytes(ListFile(), "/kept.prc\r\n");
         StartKantil({"/a.prc"});
         QTimer::singleShot(300, [] { Form1->close(); });
         Click(Form1->BitBtn1);
-        WriteAll(Processor() + ".go", "");
+        WriteBytes(Processor() + ".go", "");
         QCOMPARE(app->HaltCode(), std::optional<int>(0));
         QCOMPARE(ReadAll(ListFile()), QByteArray("/kept.prc\r\n"));
         QCOMPARE(Status(), QString("Starte pilot-xfer Batch. Drücke <HotSync>"));
