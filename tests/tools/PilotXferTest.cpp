@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -30,16 +31,41 @@ void putDatabase(const ProgramDir& dir, const std::string& port, const std::stri
     fs::last_write_time(dir.Databases(port) / name, modified);
 }
 
-// The arguments of a case, with {root} standing for the test's own directory.
+// The arguments of a case, with {root} standing for the test's own directory and {bin} for its
+// program directory.
 std::vector<std::string> withRoot(const ProgramDir& dir,
                                   const std::vector<std::string>& arguments) {
     std::vector<std::string> result;
     for (std::string text : arguments) {
-        if (const auto at = text.find("{root}"); at != std::string::npos)
-            text.replace(at, 6, dir.Root().string());
+        for (const auto& [name, path] : {std::pair{"{root}", dir.Root()}, {"{bin}", dir.Bin()}})
+            if (const auto at = text.find(name); at != std::string::npos)
+                text.replace(at, std::string(name).size(), path.string());
         result.push_back(text);
     }
     return result;
+}
+
+// Every entry under folder, links not followed: a link as where it points, a folder as
+// "folder", a small file as its content, a large one (a program) as its size and inode, which a
+// file written in place or replaced does not keep.
+std::map<std::string, std::string> treeOf(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        struct stat info {};
+        if (entry.is_symlink())
+            tree[name] = "link to " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            tree[name] = "folder";
+        else if (entry.file_size() <= 4096)
+            tree[name] = ReadFile(entry.path());
+        else if (::stat(entry.path().c_str(), &info) == 0)
+            tree[name] = std::to_string(info.st_size) + " bytes, inode " +
+                         std::to_string(info.st_ino) + ", modified " +
+                         std::to_string(info.st_mtim.tv_sec) + "." +
+                         std::to_string(info.st_mtim.tv_nsec);
+    }
+    return tree;
 }
 
 TEST(PilotXfer, InstallBackupUpdateSyncRestoreRoundTrip) {
@@ -266,6 +292,9 @@ TEST_P(NoHandheldTest, NoHandheldAnswers) {
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(contains(run.err, "no handheld answers on COM7")) << run.err;
+    EXPECT_TRUE(contains(run.err, "the first install onto the port puts one there: pilot-xfer "
+                                  "COM7 -i FILE"))
+        << run.err;
     EXPECT_FALSE(fs::exists(dir.Bin() / "handheld" / "COM7"));
     EXPECT_EQ(FilesOf(dir.Root() / "backup"), backupBefore);
     EXPECT_FALSE(fs::exists(dir.Root() / "new"));
@@ -434,6 +463,156 @@ TEST(PilotXfer, DeviceIniThatIsADirectoryIsRefused) {
         EXPECT_EQ(run.exitCode, 1) << tool;
         EXPECT_TRUE(contains(run.err, "device.ini is not a file")) << run.err;
         EXPECT_FALSE(fs::exists(dir.Root() / "backup"));
+    }
+}
+
+// Anyone who may write into a backup folder may put links there. A restore takes only the plain
+// files and says which links it skipped, a sync removes only plain files, an update takes a link
+// for no backup and replaces it; nothing a link points to is read or changed. An install takes
+// the files the user named, links among them included.
+struct LinkCase {
+    const char* name;
+    std::vector<std::string> arguments;             // {root}: the test's own directory
+    std::map<std::string, std::string> backupAfter; // as treeOf gives it
+    std::map<std::string, std::string> handheldAfter;
+    std::vector<std::string> says; // {root} as above
+};
+
+class LinksInTheBackupFolderTest : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinksInTheBackupFolderTest, AreNeverFollowed) {
+    ProgramDir dir;
+    const fs::file_time_type memoDate = secondsAgo(600s);
+    putDatabase(dir, "COM1", "Memo.pdb", "memo", memoDate);
+    const fs::path backup = dir.Root() / "backup";
+    fs::create_directories(backup);
+    WriteFile(dir.Root() / "secret", "secret");
+    fs::permissions(dir.Root() / "secret", fs::perms::owner_read | fs::perms::owner_write);
+    WriteFile(dir.Root() / "outside memo", "outside");
+    fs::last_write_time(dir.Root() / "outside memo", memoDate); // the date an update skips at
+    fs::create_symlink("../outside memo", backup / "Memo.pdb");
+    fs::create_symlink("../secret", backup / "Secret.pdb");
+    WriteFile(backup / "Old.pdb", "old");
+
+    const RunResult run = dir.Run("pilot-xfer", {.arguments = withRoot(dir, GetParam().arguments)});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& line : withRoot(dir, GetParam().says))
+        EXPECT_TRUE(contains(run.out, line)) << run.out;
+    EXPECT_EQ(treeOf(backup), GetParam().backupAfter);
+    EXPECT_EQ(FilesOf(dir.Databases()), GetParam().handheldAfter);
+    EXPECT_EQ(ReadFile(dir.Root() / "secret"), "secret");
+    EXPECT_EQ(ReadFile(dir.Root() / "outside memo"), "outside");
+    EXPECT_EQ(fs::last_write_time(dir.Root() / "outside memo"), memoDate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, LinksInTheBackupFolderTest,
+    testing::Values(
+        LinkCase{"Restore",
+                 {"COM1", "-r", "{root}/backup"},
+                 {{"Memo.pdb", "link to ../outside memo"},
+                  {"Secret.pdb", "link to ../secret"},
+                  {"Old.pdb", "old"}},
+                 {{"Memo.pdb", "memo"}, {"Old.pdb", "old"}},
+                 {"Skipping {root}/backup/Memo.pdb: it is a link, never followed.\n",
+                  "Skipping {root}/backup/Secret.pdb: it is a link, never followed.\n",
+                  "Installing {root}/backup/Old.pdb... OK\nRestore done\n"}},
+        LinkCase{"Sync",
+                 {"COM1", "-s", "{root}/backup"},
+                 {{"Memo.pdb", "memo"}, {"Secret.pdb", "link to ../secret"}},
+                 {{"Memo.pdb", "memo"}},
+                 {"Backing up 'Memo.pdb'... OK", "Removing 'Old.pdb'.\nBackup done."}},
+        LinkCase{"Update",
+                 {"COM1", "-u", "{root}/backup"},
+                 {{"Memo.pdb", "memo"}, {"Secret.pdb", "link to ../secret"}, {"Old.pdb", "old"}},
+                 {{"Memo.pdb", "memo"}},
+                 {"Backing up 'Memo.pdb'... OK"}},
+        LinkCase{"Backup",
+                 {"COM1", "-b", "{root}/backup"},
+                 {{"Memo.pdb", "memo"}, {"Secret.pdb", "link to ../secret"}, {"Old.pdb", "old"}},
+                 {{"Memo.pdb", "memo"}},
+                 {"Backing up 'Memo.pdb'... OK"}},
+        LinkCase{"InstallTakesTheNamedFile",
+                 {"COM1", "-i", "{root}/backup/Secret.pdb"},
+                 {{"Memo.pdb", "link to ../outside memo"},
+                  {"Secret.pdb", "link to ../secret"},
+                  {"Old.pdb", "old"}},
+                 {{"Memo.pdb", "memo"}, {"Secret.pdb", "secret"}},
+                 {"Installing {root}/backup/Secret.pdb... OK"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The folder of a backup, update, sync or restore is the user's own: never the program
+// directory, a folder that holds it, a folder in the simulated handheld's, or a link, however
+// its name reaches them. Refused with a message; nothing anywhere changes.
+struct RefusedFolderCase {
+    const char* name;
+    std::string option;
+    std::string folder; // {root}: the test's own directory, {bin}: its program directory
+    std::string says;
+};
+
+class RefusedFolderTest : public testing::TestWithParam<RefusedFolderCase> {};
+
+TEST_P(RefusedFolderTest, ChangesNothing) {
+    ProgramDir dir;
+    putDatabase(dir, "COM1", "Memo.pdb", "memo", secondsAgo(600s));
+    const fs::path port = dir.Bin() / "handheld" / "COM1";
+    WriteFile(port / "device.ini", "user=Kept\n");
+    WriteFile(port / "port.lock", "");
+    WriteFile(dir.Bin() / "VNDL.INI", "[Profiles]\n");
+    fs::create_directories(dir.Root() / "backup");
+    WriteFile(dir.Root() / "backup" / "Old.pdb", "old");
+    fs::create_symlink(dir.Bin() / "handheld", dir.Root() / "way");
+    fs::create_symlink("/", dir.Root() / "link to root");
+    fs::create_symlink("backup", dir.Root() / "link to backup");
+    const auto before = treeOf(dir.Root());
+
+    const std::vector<std::string> arguments =
+        withRoot(dir, {"COM1", GetParam().option, GetParam().folder});
+    const RunResult run = dir.Run("pilot-xfer", {.arguments = arguments});
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(contains(run.err, "pilot-xfer: refusing '" + arguments[2] +
+                                      "': " + withRoot(dir, {GetParam().says})[0]))
+        << run.err;
+    EXPECT_FALSE(contains(run.out, "Connected"));
+    EXPECT_EQ(treeOf(dir.Root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, RefusedFolderTest,
+    testing::Values(
+        RefusedFolderCase{"SyncThePort", "-s", "{bin}/handheld/COM1",
+                          "it lies in the simulated handheld's folder ({bin}/handheld)"},
+        RefusedFolderCase{"BackupIntoTheDatabases", "-b", "{bin}/handheld/COM1/databases",
+                          "it lies in the simulated handheld's folder"},
+        RefusedFolderCase{"UpdateIntoANewFolderThere", "-u", "{bin}/handheld/COM9/new",
+                          "it lies in the simulated handheld's folder"},
+        RefusedFolderCase{"SyncThroughALink", "-s", "{root}/way/COM1/",
+                          "it lies in the simulated handheld's folder"},
+        RefusedFolderCase{"SyncTheProgramDirectory", "-s", "{bin}",
+                          "it is the program directory, where the suite lives"},
+        RefusedFolderCase{"RestoreFromTheProgramDirectory", "-r", "{bin}/handheld/..",
+                          "it is the program directory"},
+        RefusedFolderCase{"SyncAFolderThatHoldsIt", "-s", "{root}",
+                          "it holds the program directory ({bin})"},
+        RefusedFolderCase{"SyncTheRoot", "-s", "/", "it holds the program directory"},
+        RefusedFolderCase{"RestoreFromALinkToTheRoot", "-r", "{root}/link to root/",
+                          "it is a link (to '/'), and a backup folder is never followed"},
+        RefusedFolderCase{"SyncALinkToABackupFolder", "-s", "{root}/link to backup/.",
+                          "it is a link (to 'backup')"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Beside the handheld, the program directory may hold the user's own folders.
+TEST(PilotXfer, FoldersBesideTheHandheldAreTheUsers) {
+    ProgramDir dir;
+    putDatabase(dir, "COM1", "Memo.pdb", "memo", secondsAgo(600s));
+    for (const char* name : {"backup", "handheld2"}) {
+        const RunResult run =
+            dir.Run("pilot-xfer", {.arguments = {"COM1", "-s", (dir.Bin() / name).string()}});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(FilesOf(dir.Bin() / name), FilesOf(dir.Databases()));
     }
 }
 

@@ -1,11 +1,12 @@
 #include "Transfer.h"
 
 #include "AtomicFile.h"
+#include "SourceFile.h"
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using tools::Database;
@@ -28,43 +29,31 @@ template <class Step> auto attempt(const std::string& doing, Step step) {
     }
 }
 
-// Why a file cannot be installed; empty when it can.
-std::string whyNotInstallable(const fs::path& file) {
-    std::error_code error;
-    if (fs::is_regular_file(file, error)) {
-        if (std::ifstream(file, std::ios::binary)) return {};
-        return "it cannot be read";
-    }
-    if (error && error != std::errc::no_such_file_or_directory) return error.message();
-    return fs::exists(fs::symlink_status(file)) ? "it is not a file" : "no such file";
-}
-
-// Palm dates count whole seconds; a copy may keep finer parts than another file system does.
-bool sameModifyDate(fs::file_time_type a, fs::file_time_type b) {
-    using std::chrono::seconds;
-    return std::chrono::floor<seconds>(a) == std::chrono::floor<seconds>(b);
-}
-
+// Whether the backup's own file (never what a link there points to) has the database's modify
+// date. Palm dates count whole seconds; a copy may keep finer parts than another file system does.
 bool isUnchangedBackup(const fs::path& backup, const Database& database) {
-    std::error_code error;
-    if (!fs::is_regular_file(backup, error)) return false;
-    const fs::file_time_type modified = fs::last_write_time(backup, error);
-    return !error && sameModifyDate(modified, database.modified);
+    struct stat info {};
+    if (::lstat(backup.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const auto modified = std::chrono::file_clock::to_sys(database.modified).time_since_epoch();
+    return std::chrono::floor<std::chrono::seconds>(modified).count() == info.st_mtim.tv_sec;
 }
 
 // Each file on its own, as the real tool does: each that can be read is installed whole, each
 // that cannot gets its message and keeps none of the others off the handheld. Throws
 // TransferFailed when any failed.
 void installEach(const SimulatedHandheld& handheld, const std::vector<fs::path>& files,
-                 const std::string& what, std::ostream& out, std::ostream& errors) {
+                 const std::string& what, bool followLinks, std::ostream& out,
+                 std::ostream& errors) {
     attempt("Preparing the handheld", [&] { handheld.Prepare(); });
     std::size_t failed = 0;
     for (const fs::path& file : files) {
         out << "Installing " << file.string() << "... " << std::flush;
-        std::string why = whyNotInstallable(file);
+        const SourceFile source(file, followLinks);
+        std::string why = source.WhyNot();
         if (why.empty()) try {
-                tools::CopyFileAtomically(file, handheld.DatabaseFolder() / file.filename(),
-                                          fs::last_write_time(file));
+                tools::CopyFileAtomically(source.Opened(),
+                                          handheld.DatabaseFolder() / file.filename(),
+                                          fs::last_write_time(source.Opened()));
             } catch (const fs::filesystem_error& error) {
                 why = describe(error);
             }
@@ -92,7 +81,7 @@ std::vector<Database> databasesOf(const SimulatedHandheld& handheld) {
 
 void Install(const SimulatedHandheld& handheld, const std::vector<fs::path>& files,
              std::ostream& out, std::ostream& errors) {
-    installEach(handheld, files, "installed", out, errors);
+    installEach(handheld, files, "installed", true, out, errors);
     out << "Install done\n";
 }
 
@@ -122,7 +111,10 @@ void Backup(const SimulatedHandheld& handheld, const fs::path& directory, Backup
         });
         for (const fs::directory_entry& entry : entries) {
             const std::string name = entry.path().filename().string();
-            if (!entry.is_regular_file() || names.count(name) != 0) continue;
+            // Only plain files: a link is left alone, whatever it points to.
+            std::error_code error;
+            if (!fs::is_regular_file(entry.symlink_status(error)) || names.count(name) != 0)
+                continue;
             out << "Removing '" << name << "'.\n";
             attempt("Removing '" + name + "'", [&] { fs::remove(entry.path()); });
         }
@@ -132,14 +124,19 @@ void Backup(const SimulatedHandheld& handheld, const fs::path& directory, Backup
 
 void Restore(const SimulatedHandheld& handheld, const fs::path& directory, std::ostream& out,
              std::ostream& errors) {
-    std::vector<fs::path> files = attempt("Reading '" + directory.string() + "'", [&] {
-        std::vector<fs::path> found;
-        for (const fs::directory_entry& entry : fs::directory_iterator(directory))
-            if (entry.is_regular_file() && !tools::IsPartFile(entry.path()))
-                found.push_back(entry.path());
-        return found;
+    std::vector<fs::path> files;
+    attempt("Reading '" + directory.string() + "'", [&] {
+        std::vector<fs::directory_entry> entries(fs::directory_iterator(directory), {});
+        std::sort(entries.begin(), entries.end());
+        for (const fs::directory_entry& entry : entries) {
+            if (tools::IsPartFile(entry.path())) continue;
+            const fs::file_status status = entry.symlink_status();
+            if (fs::is_symlink(status))
+                out << "Skipping " << entry.path().string() << ": it is a link, never followed.\n";
+            else if (fs::is_regular_file(status))
+                files.push_back(entry.path());
+        }
     });
-    std::sort(files.begin(), files.end());
-    installEach(handheld, files, "restored", out, errors);
+    installEach(handheld, files, "restored", false, out, errors);
     out << "Restore done\n";
 }

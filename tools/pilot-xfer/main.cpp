@@ -8,6 +8,7 @@
 // Exit codes: 0 done; 1 the transfer failed, no handheld answers or the port is in use; 2 the
 // command line or PILOTRATE is wrong.
 
+#include "BackupFolder.h"
 #include "Connection.h"
 #include "SimulatedHandheld.h"
 #include "Transfer.h"
@@ -56,8 +57,17 @@ int main(int argc, char** argv) {
 
     const std::optional<std::string> port = tools::CanonicalPort(args[0]);
     if (!port) return usage("'" + args[0] + "' is not a serial port");
+    const tools::SimulatedHandheld handheld(*port);
     std::cout << "pilot-xfer, the Vindel stand-in: the handheld is simulated in "
-              << tools::SimulatedHandheld(*port).Folder().string() << "\n";
+              << handheld.Folder().string() << "\n";
+    if (withDirectory) {
+        const std::string refused = WhyBackupFolderIsRefused(systemPath(operands[0]), handheld);
+        if (!refused.empty()) {
+            std::cout << std::flush;
+            std::cerr << "pilot-xfer: " << refused << "\n";
+            return 1;
+        }
+    }
     try {
         const tools::Link link = tools::ConnectHandheld(*port, install, std::cout);
         if (install) {

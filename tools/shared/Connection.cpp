@@ -43,7 +43,9 @@ void findHandheld(const SimulatedHandheld& handheld, const std::string& port, bo
     } else if (!fs::is_directory(handheld.Folder(), error)) {
         throw LinkFailed(1, "no handheld answers on " + port + ": none has been put there (" +
                                 handheld.Folder().string() +
-                                " is missing); the first install onto the port puts one there");
+                                " is missing); the first install onto the port puts one there: "
+                                "pilot-xfer " +
+                                port + " -i FILE");
     }
 }
 
