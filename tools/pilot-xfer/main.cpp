@@ -5,8 +5,9 @@
 //   pilot-xfer PORT -u DIR       back up what changed
 //   pilot-xfer PORT -s DIR       as -u, then remove the files of DIR that match no database
 //   pilot-xfer PORT -r DIR       install every file of DIR
-// Exit codes: 0 done; 1 the transfer failed, no handheld answers or the port is in use; 2 the
-// command line or PILOTRATE is wrong.
+// DIR must be the user's own folder, and no link (see BackupFolder.h).
+// Exit codes: 0 done; 1 the transfer failed, DIR is refused, no handheld answers or the port is
+// in use; 2 the command line or PILOTRATE is wrong.
 
 #include "BackupFolder.h"
 #include "Connection.h"
