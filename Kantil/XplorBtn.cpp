@@ -5,6 +5,7 @@
 #include "TScreen.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QPainter>
 
 namespace {
@@ -12,6 +13,12 @@ namespace {
 const bool registered = (RegisterClasses<TExplorerButton>(), true);
 
 constexpr int kHoverInterval = 50; // milliseconds between two looks at the pointer
+
+// The desktop's background, which a button without a parent lies on. The desktops here show
+// it as a view of files, so it takes the desktop palette's background of views.
+QColor DesktopColour() {
+    return QApplication::palette().color(QPalette::Base);
+}
 
 } // namespace
 
@@ -44,12 +51,12 @@ TBitmap* TExplorerButton::GetGlyphUp() {
     return ReadGlyph(glyphUp_);
 }
 
-TBitmap* TExplorerButton::ReadGlyph(std::unique_ptr<TBitmap>& bitmap) {
-    if (!bitmap) {
-        bitmap = std::make_unique<TBitmap>();
-        bitmap->SetSubComponent(true);
+TBitmap* TExplorerButton::ReadGlyph(TGlyphSlot& slot) {
+    if (!slot.held) {
+        slot.held = std::make_unique<TBitmap>();
+        slot.held->SetSubComponent(true);
     }
-    return bitmap.get();
+    return slot.held.get();
 }
 
 void TExplorerButton::SetGlyphDown(const TBitmap* glyph) {
@@ -60,37 +67,59 @@ void TExplorerButton::SetGlyphUp(const TBitmap* glyph) {
     SetGlyphBitmap(glyphUp_, glyph);
 }
 
-void TExplorerButton::SetGlyphBitmap(std::unique_ptr<TBitmap>& bitmap, const TBitmap* glyph) {
-    std::unique_ptr<TBitmap> previous = std::move(bitmap);
+void TExplorerButton::SetGlyphBitmap(TGlyphSlot& slot, const TBitmap* glyph) {
+    std::unique_ptr<TBitmap> previous = std::move(slot.held);
     if (glyph) {
-        bitmap = glyph->Copy();
-        bitmap->SetSubComponent(true);
+        slot.held = glyph->Copy();
+        slot.held->SetSubComponent(true);
     }
     // The caller may hold the very bitmap the property held (read through the property): it
-    // stays valid for as long as the button lives.
-    if (previous && previous.get() == glyph) retired_.push_back(std::move(previous));
+    // stays until the property is set again, so that handing it back over and over keeps one.
+    if (previous && previous.get() == glyph)
+        slot.givenUp = std::move(previous);
+    else if (slot.givenUp.get() != glyph)
+        slot.givenUp.reset();
     previous.reset();
     UpdateLayout();
     update();
 }
 
+// The speed button keeps its glyph as the resource "Glyph"; this button's form data hold it as
+// "rnGlyph", beside its own two.
 bool TExplorerButton::ReadResource(const QString& name, const QByteArray& data) {
-    if (name == u"rnGlyphDown" || name == u"rnGlyphUp") {
-        if (!data.isEmpty())
-            (name == u"rnGlyphDown" ? GetGlyphDown() : GetGlyphUp())
-                ->ReadFormResource(QStringLiteral("rnBitmap"), data);
-        return true;
-    }
-    return TSpeedButton::ReadResource(name, data);
+    if (name != u"rnGlyph" && name != u"rnGlyphDown" && name != u"rnGlyphUp")
+        return TSpeedButton::ReadResource(name, data);
+    if (data.isEmpty()) return true;
+    if (name == u"rnGlyph")
+        SetGlyph(data);
+    else
+        (name == u"rnGlyphDown" ? GetGlyphDown() : GetGlyphUp())
+            ->ReadFormResource(QStringLiteral("rnBitmap"), data);
+    return true;
+}
+
+QList<QPair<QString, QByteArray>> TExplorerButton::Resources() const {
+    QList<QPair<QString, QByteArray>> resources = TSpeedButton::Resources();
+    resources.removeIf([](const auto& resource) { return resource.first == u"Glyph"; });
+    return resources; // the glyph is written as "rnGlyph"
 }
 
 bool TExplorerButton::WriteFormResources(TFormWriter& writer) const {
-    if (!TSpeedButton::WriteFormResources(writer)) return false;
+    if (!TSpeedButton::WriteFormResources(writer) || !WriteGlyph(writer)) return false;
     if (ComponentState() & csSubComponent) return true;
-    if (glyphDown_ && !glyphDown_->WriteFormResource(writer, QStringLiteral("rnGlyphDown")))
+    if (glyphDown_.held &&
+        !glyphDown_.held->WriteFormResource(writer, QStringLiteral("rnGlyphDown")))
         return false;
-    if (glyphUp_ && !glyphUp_->WriteFormResource(writer, QStringLiteral("rnGlyphUp"))) return false;
+    if (glyphUp_.held && !glyphUp_.held->WriteFormResource(writer, QStringLiteral("rnGlyphUp")))
+        return false;
     return true;
+}
+
+bool TExplorerButton::WriteGlyph(TFormWriter& writer) const {
+    if (Glyph().isEmpty()) return true;
+    TBitmap glyph;
+    glyph.ReadFormResource(QStringLiteral("rnBitmap"), Glyph());
+    return glyph.WriteFormResource(writer, QStringLiteral("rnGlyph"));
 }
 
 void TExplorerButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
@@ -116,11 +145,23 @@ void TExplorerButton::MouseMove(TShiftState shift, int x, int y) {
         }
         return;
     }
-    if (!Hot()) {
+    // While a mouse button is held its moves come here also from off the button: only a point
+    // on it makes it hot. (The rectangle is the same counted from the top or the bottom.)
+    if (!Hot() && rect().contains(x, y)) {
         MouseInside = true;
         repaint();
     }
-    if (FlatLook) HoverTimer->Start();
+    if (FlatLook && Hot()) HoverTimer->Start();
+}
+
+// Back at the very pixel it left at, the pointer brings its entry but no move: the entry is
+// the move onto the button.
+void TExplorerButton::enterEvent(QEnterEvent* event) {
+    TSpeedButton::enterEvent(event);
+    QMouseEvent move(QEvent::MouseMove, event->position(), event->scenePosition(),
+                     event->globalPosition(), Qt::NoButton, QGuiApplication::mouseButtons(),
+                     QGuiApplication::keyboardModifiers(), event->pointingDevice());
+    mouseMoveEvent(&move);
 }
 
 void TExplorerButton::HoverTimerTick(TObject* Sender) {
@@ -142,10 +183,10 @@ void TExplorerButton::DrawFrame(bool down) {
         DrawFlatFrame();
 }
 
-// Two one-pixel frames in the colour of the parent, so the button's edge vanishes into it.
+// Two one-pixel frames in the colour of what the button lies on, so its edge vanishes into it.
 void TExplorerButton::DrawFlatFrame() {
-    const QColor colour = parentWidget() ? parentWidget()->palette().color(QPalette::Window)
-                                         : QApplication::palette().color(QPalette::Window);
+    const QColor colour =
+        parentWidget() ? parentWidget()->palette().color(QPalette::Window) : DesktopColour();
     QPainter& painter = Canvas();
     const QRect outer = rect();
     const QRect inner = outer.adjusted(1, 1, -1, -1);
@@ -156,7 +197,9 @@ void TExplorerButton::DrawFlatFrame() {
 
 void TExplorerButton::DrawGlyph(TBitmap* glyph, bool down) {
     Q_UNUSED(glyph); // the state chooses
-    TBitmap* chosen = down ? glyphDown_.get() : Hot() && isEnabled() ? glyphUp_.get() : nullptr;
+    TBitmap* chosen = down                   ? glyphDown_.held.get()
+                      : Hot() && isEnabled() ? glyphUp_.held.get()
+                                             : nullptr;
     if (!chosen || !chosen->HasImage()) chosen = GlyphBitmap();
     TSpeedButton::DrawGlyph(chosen, down);
 }

@@ -4,14 +4,14 @@
 // frame and its down glyph GlyphDown (each falls back to Glyph when it holds no image). While
 // it is hot a 50 ms timer polls the pointer and turns it flat again once the pointer is gone.
 // Kantil registers the class for its form reader and places none in its windows. The glyphs
-// are stored as the resources "rnGlyphDown" and "rnGlyphUp".
+// are stored as the resources "rnGlyph", "rnGlyphDown" and "rnGlyphUp", each one whole OS/2
+// bitmap file.
 
 #include "TBitmap.h"
 #include "TSpeedButton.h"
 #include "TTimer.h"
 
 #include <memory>
-#include <vector>
 
 class TExplorerButton : public TSpeedButton {
     Q_OBJECT
@@ -26,11 +26,14 @@ public:
     // Never none: the first read of a property without a bitmap creates an empty one.
     TBitmap* GetGlyphDown();
     TBitmap* GetGlyphUp();
-    // The property keeps its own copy of glyph (none: no bitmap).
+    // The property keeps its own copy of glyph (none: no bitmap). A bitmap read through the
+    // property and handed back to it stays usable until the property is set again.
     void SetGlyphDown(const TBitmap* glyph);
     void SetGlyphUp(const TBitmap* glyph);
 
+    // "rnGlyph", "rnGlyphDown" and "rnGlyphUp"; any other name goes to the speed button.
     bool ReadResource(const QString& name, const QByteArray& data) override;
+    QList<QPair<QString, QByteArray>> Resources() const override;
     bool WriteFormResources(TFormWriter& writer) const override;
 
 public slots:
@@ -42,20 +45,27 @@ protected:
     void MouseMove(TShiftState shift, int x, int y) override;
     void DrawFrame(bool down) override;
     void DrawGlyph(TBitmap* glyph, bool down) override;
+    void enterEvent(QEnterEvent* event) override;
 
 private:
+    // The bitmap behind GlyphDown or GlyphUp, and the one it gave up while its caller still
+    // held it (handed back to the property it was read through).
+    struct TGlyphSlot {
+        std::unique_ptr<TBitmap> held;
+        std::unique_ptr<TBitmap> givenUp;
+    };
+
     void SetupDefaults();
     bool Hot() const { return MouseInside || LeftButtonHeld; }
-    TBitmap* ReadGlyph(std::unique_ptr<TBitmap>& bitmap);
-    void SetGlyphBitmap(std::unique_ptr<TBitmap>& bitmap, const TBitmap* glyph);
+    TBitmap* ReadGlyph(TGlyphSlot& slot);
+    void SetGlyphBitmap(TGlyphSlot& slot, const TBitmap* glyph);
+    bool WriteGlyph(TFormWriter& writer) const;
     void DrawFlatFrame();
 
     bool MouseInside = false;
     TTimer* HoverTimer = nullptr;
     bool LeftButtonHeld = false;
     bool FlatLook = false;
-    std::unique_ptr<TBitmap> glyphDown_;
-    std::unique_ptr<TBitmap> glyphUp_;
-    // Bitmaps a property gave up while a caller still held them (assigned to itself).
-    std::vector<std::unique_ptr<TBitmap>> retired_;
+    TGlyphSlot glyphDown_;
+    TGlyphSlot glyphUp_;
 };

@@ -19,5 +19,6 @@ bool TBitmap::ReadFormResource(const QString& name, const QByteArray& data) {
 
 bool TBitmap::WriteFormResource(TFormWriter& writer, const QString& name) const {
     if (!HasImage()) return true;
-    return writer.WriteResource(name, file_);
+    const QByteArray file = Os2BitmapFile(file_, image_);
+    return !file.isEmpty() && writer.WriteResource(name, file);
 }

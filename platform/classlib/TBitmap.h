@@ -24,8 +24,8 @@ public:
     // Takes the resource "rnBitmap": the data is one whole bitmap file (raises EFormDataError
     // when it is not one). False for any other name.
     bool ReadFormResource(const QString& name, const QByteArray& data);
-    // Writes the image as one whole bitmap file under name; without an image it writes nothing
-    // and succeeds.
+    // Writes the image as one whole OS/2 bitmap file under name (a Windows file is written
+    // anew in that format); without an image it writes nothing and succeeds.
     bool WriteFormResource(TFormWriter& writer, const QString& name) const;
 
 private:

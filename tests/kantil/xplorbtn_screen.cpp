@@ -1,5 +1,6 @@
 // A small program for the real-screen test of the flat button: one window with two flat
-// buttons side by side, built from its form data like any window of the suite.
+// buttons side by side, each with its three glyphs (blue, hot green, down magenta), built from
+// its form data like any window of the suite.
 
 #include "Forms.h"
 #include "XplorBtn.h"
