@@ -1,6 +1,6 @@
 #pragma once
-// Pictures stored as bitmap files (BMP, OS/2 1.x with its 12-byte header or Windows). Form data
-// keeps a picture as an OS/2 1.x file; a picture read from a Windows file is written as one.
+// Pictures stored as bitmap files (BMP, OS/2 1.x with its 12-byte header or Windows), read from
+// either kind and written back as OS/2 1.x files.
 
 #include <QByteArray>
 #include <QImage>

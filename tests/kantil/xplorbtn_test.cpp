@@ -16,6 +16,13 @@
 #include <QtTest>
 
 #if defined(__SANITIZE_ADDRESS__)
+#define ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZED 1
+#endif
+#endif
+#if ADDRESS_SANITIZED
 extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the address sanitizer's count
 #else
 #include <malloc.h>
@@ -130,7 +137,7 @@ QImage Pattern(int colours) {
 
 // The allocator's bytes in use now.
 qint64 AllocatedBytes() {
-#if defined(__SANITIZE_ADDRESS__)
+#if ADDRESS_SANITIZED
     return qint64(__sanitizer_get_current_allocated_bytes());
 #else
     return qint64(mallinfo2().uordblks);
