@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QMouseEvent>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -20,6 +21,21 @@ void RegisterShortStringConversions() {
         return true;
     }();
     Q_UNUSED(registered);
+}
+
+// The desktop's palette where it is light (dark text on light backgrounds), else the style's
+// own light palette: the colours a light desktop shows.
+QPalette LightDesktopPalette() {
+    const QPalette desktop = QApplication::palette();
+    const bool dark = desktop.color(QPalette::WindowText).lightness() >
+                      desktop.color(QPalette::Window).lightness();
+    return dark ? QApplication::style()->standardPalette() : desktop;
+}
+
+// Halfway from the text colour to the background.
+QColor Faded(const QColor& text, const QColor& background) {
+    return QColor((text.red() + background.red()) / 2, (text.green() + background.green()) / 2,
+                  (text.blue() + background.blue()) / 2);
 }
 
 TControl* ParentControl(const QWidget* widget) {
@@ -225,12 +241,13 @@ void TControl::ApplyColors(QPalette& palette) const {
     if (color_.isValid()) palette.setColor(QPalette::Window, ColorToRGB(color_));
 }
 
-// The text colour that goes with the background: the one the font sets, or on the dialog
-// background the desktop's own text colour. Invalid: from the parent, and so in the end the
-// desktop's text colour too.
+// The text colour that goes with the background: the one the font sets; on the dialog
+// background the desktop's own text colour; on a background the form data fix, the text colour
+// of a light desktop, since the desktop's own may be light too. Invalid: from the parent.
 QColor TControl::TextColor() const {
     if (fontColor_.isValid()) return ColorToRGB(fontColor_);
     if (IsSystemColor(color_)) return QApplication::palette().color(QPalette::WindowText);
+    if (color_.isValid()) return LightDesktopPalette().color(QPalette::WindowText);
     return {};
 }
 
@@ -238,12 +255,17 @@ void TControl::RebuildPalette() {
     QPalette palette; // nothing set: everything from the parent
     palette.setResolveMask(0);
     ApplyColors(palette);
-    // The disabled group keeps the desktop's own greyed text, so a disabled control still looks
-    // disabled.
-    if (const QColor text = TextColor(); text.isValid())
+    const QColor text = TextColor();
+    if (text.isValid())
         for (auto group : {QPalette::Active, QPalette::Inactive})
             for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
                 palette.setColor(group, role, text);
+    // Disabled text keeps the desktop's own greyed colour on the desktop's backgrounds; on a
+    // fixed one that colour may vanish, so it is the text colour half faded into the background:
+    // readable and still set apart from enabled text.
+    if (color_.isValid() && !IsSystemColor(color_))
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(QPalette::Disabled, role, Faded(text, color_));
     setPalette(palette);
     setAutoFillBackground(color_.isValid());
 }

@@ -6,6 +6,7 @@
 #include "BackupBatch.h"
 #include "Beep.h"
 #include "CommandLine.h"
+#include "FixedColours.h"
 #include "Halt.h"
 #include "IniFiles.h"
 #include "ProgramInfo.h"
@@ -335,6 +336,19 @@ private slots:
         QDir::setCurrent(here);
         QCOMPARE(ViewDir, ShortString());
         QCOMPARE(Form3->PrcList->FileNames(), QStringList{"Here.prc"});
+    }
+
+    // The view window's yellow and blue lists and the main window's grey list keep the text a
+    // light desktop shows on them when the desktop turns dark.
+    void fixedColoursUnderADarkDesktop() {
+        for (const char* name : {"Memo.prc", "Memo.pdb"})
+            WriteBytes(files.filePath(QString("daily/") + name), "x");
+        StartWithProfiles();
+        PickProfile(0);
+        Click(Form1->BitBtn7); // View
+        QVERIFY(QTest::qWaitForWindowExposed(Form3));
+        const QStringList faults = FixedColourFaults("Brevo", {Form1, Form2, Form3});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QChar('\n'))));
     }
 
     void deleteWithNothingChosen() {

@@ -3,6 +3,7 @@
 
 #include "Forms.h"
 #include "Errors.h"
+#include "FixedColours.h"
 #include "FormReader.h"
 #include "Halt.h"
 #include "TBitBtn.h"
@@ -314,31 +315,6 @@ void FormsTest::fontsAndColours() {
     QCOMPARE(Form1->Edit1->widget()->palette().color(QPalette::Base), QColor(192, 192, 192));
 }
 
-namespace {
-
-QPalette DarkDesktop() {
-    QPalette dark(QColor(60, 60, 60), QColor(45, 45, 45)); // button, window
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        dark.setColor(role, QColor(235, 235, 235));
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    return dark;
-}
-
-// The colour most of the widget's pixels in a rectangle have.
-QColor MostOf(QWidget* widget, const QRect& rect) {
-    const QImage image = widget->grab(rect).toImage();
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    QRgb most = 0;
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        if (it.value() > counts.value(most)) most = it.key();
-    return QColor(most);
-}
-
-} // namespace
-
 void FormsTest::dialogBackgroundFromDesktopPalette_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<bool>("changedWhileRunning");
@@ -348,7 +324,7 @@ void FormsTest::dialogBackgroundFromDesktopPalette_data() {
 }
 
 // The dialog background is the desktop's window colour with its text colour; a colour that the
-// form data gives outright stays.
+// form data gives outright stays, and so does the text colour that goes with it.
 void FormsTest::dialogBackgroundFromDesktopPalette() {
     QFETCH(bool, dark);
     QFETCH(bool, changedWhileRunning);
@@ -373,10 +349,20 @@ void FormsTest::dialogBackgroundFromDesktopPalette() {
     QCOMPARE(bar->widget()->palette().color(QPalette::WindowText), text);
     auto* inPanel = Form1->findChild<TLabel*>(QStringLiteral("Label2"));
     QCOMPARE(inPanel->widget()->palette().color(QPalette::WindowText), text);
-    // The edit field's grey of the form data stays, with the desktop's text colour.
-    QPalette edit = Form1->Edit1->widget()->palette();
-    QCOMPARE(edit.color(QPalette::Base), QColor(192, 192, 192));
-    QCOMPARE(edit.color(QPalette::Text), desktop.color(QPalette::Text));
+    // The edit field's grey of the form data stays, with the text colour a light desktop shows
+    // on it, never the dark desktop's light text.
+    QVERIFY(original.color(QPalette::WindowText).lightness() <
+            original.color(QPalette::Window).lightness());
+    const TPainted shown = Painted(Form1->Edit1);
+    QCOMPARE(shown.background, QColor(192, 192, 192));
+    QCOMPARE(shown.text, original.color(QPalette::WindowText));
+    // Disabled, its text fades towards the grey, set apart from enabled text and still
+    // readable (3:1, as large text needs).
+    Form1->Edit1->SetEnabled(false);
+    const TPainted disabled = Painted(Form1->Edit1);
+    QCOMPARE(disabled.background, QColor(192, 192, 192));
+    QVERIFY(disabled.text != shown.text);
+    QVERIFY2(disabled.contrast >= 3, qPrintable(QString::number(disabled.contrast)));
     // A font colour of the form data stays too.
     QCOMPARE(Form1->Label1->widget()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }

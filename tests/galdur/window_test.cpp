@@ -3,6 +3,7 @@
 // "VNDL.INI" there and its retrievals write their files there. COMSPEC names a stand-in
 // command processor that writes the tool's output file.
 
+#include "FixedColours.h"
 #include "Halt.h"
 #include "InfoBatch.h"
 #include "IniFiles.h"
@@ -156,6 +157,13 @@ private slots:
         QCOMPARE(heard(Form1->Label3), QStringLiteral("Free:"));
         Press(Form1->getinfobutton);
         QTRY_COMPARE(heard(Form1->freemem), QStringLiteral("1001026"));
+    }
+
+    // Every background of the window is the desktop's: none that the form data fix.
+    void noFixedBackgrounds() {
+        StartWindow();
+        const QStringList faults = FixedColourFaults("Galdur", {Form1});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QChar('\n'))));
     }
 
     void setupReadsPortAndSpeed_data() {

@@ -5,6 +5,7 @@
 
 #include "../runtime/CpuTime.h"
 #include "CommandLine.h"
+#include "FixedColours.h"
 #include "Halt.h"
 #include "InstallBatch.h"
 #include "ProgramInfo.h"
@@ -717,6 +718,16 @@ private slots:
     }
 
     // ---- the help window -------------------------------------------------------------------
+
+    // The help window's grey fields and olive memo keep the text a light desktop shows on them
+    // when the desktop turns dark.
+    void fixedColoursUnderADarkDesktop() {
+        StartKantil({"/a.prc"});
+        Form1->Image1->Click();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+        const QStringList faults = FixedColourFaults("Kantil", {Form1, Form2});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QChar('\n'))));
+    }
 
     void helpWindow_data() {
         QTest::addColumn<QString>("closeBy");

@@ -2,6 +2,7 @@
 // shows for a settings file, what " Save & Close" and " Close" leave in the file, the coupling of
 // the two installer options, and the end on a file that cannot be opened.
 
+#include "FixedColours.h"
 #include "Halt.h"
 #include "IniDump.h"
 #include "IniFiles.h"
@@ -426,6 +427,16 @@ private slots:
             for (int x = 0; x < picture.width(); ++x)
                 QCOMPARE(shown.pixel(x, y), picture.pixel(x, pictureY));
         }
+    }
+
+    // The About page's grey field keeps the text a light desktop shows on it when the desktop
+    // turns dark.
+    void fixedColoursUnderADarkDesktop() {
+        start();
+        showPage(3);
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        const QStringList faults = FixedColourFaults("VNDL-SETUP", {Form1});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QChar('\n'))));
     }
 
     // Every control of every page takes, and draws in, the rectangle of its bounds.
