@@ -3,13 +3,12 @@
 #include "BatchText.h"
 #include "CommandLine.h"
 #include "FileHelpers.h"
+#include "FileRules.h"
 #include "ProgramInfo.h"
 #include "Session.h"
-#include "TextFile.h"
 #include "Unit1.h"
 
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -57,25 +56,17 @@ std::optional<BackupBatchResult> Refusal(const BackupBatchValues& v) {
     if (CarriesCommandSyntax(v.port, false) || CarriesCommandSyntax(v.speed, true))
         return BackupBatchResult::SettingsUnusable;
     if (HasControlCharacter(v.target)) return BackupBatchResult::TargetUnusable;
+    if (v.target.bytes().starts_with('-')) return BackupBatchResult::TargetLikeOption;
     return std::nullopt;
 }
 
-// Written under a name of its own, then renamed over the batch file in one step.
+// The whole file in one step, or nothing: a failed write leaves the earlier file as it was.
+// The session runs this very file, so a link at its name is replaced, not followed.
 bool ReplaceBatchFile(const ShortString& batchFile, const std::vector<ShortString>& lines) {
-    const ShortString partFile =
-        ProgramDir + ShortString("$brv" + std::to_string(::getpid()) + ".tmp");
-    TextFile part;
-    AssignFile(part, partFile);
-    if (!WriteBatchFile(partFile, lines)) {
-        DeleteFile(part);
-        LastIoError();
-        return false;
-    }
-    RenameFile(part, batchFile);
-    if (LastIoError() == 0) return true;
-    DeleteFile(part);
-    LastIoError();
-    return false;
+    std::string bytes;
+    for (const ShortString& line : lines)
+        bytes += line.bytes() + "\r\n";
+    return ReplaceFileContent(SystemPath(batchFile), bytes, LinkAtPath::Replace) == 0;
 }
 
 } // namespace

@@ -4,10 +4,9 @@
 // port with the transfer's option and the profile directory; started through the command
 // processor named by COMSPEC in a session of its own, without waiting for it.
 //
-// The file is written under a name of its own first and then renamed over "$tmpbrv$.cmd", so a
-// session that is still reading an earlier transfer's file reads that file whole. The part
-// file's name carries the process id (from the system: the one reason this unit reaches past
-// the run-time), so that two Brevos in one program directory never write into the same one.
+// The file is replaced whole through the run-time's ReplaceFileContent, so a session that is
+// still reading an earlier transfer's file reads that file whole, and a link at either name the
+// writer uses is never written through.
 
 #include "ShortString.h"
 
@@ -29,6 +28,7 @@ enum class BackupBatchResult {
     ProgramDirUnusable, // the program directory does not fit the lines or holds a control char
     SettingsUnusable,   // port or speed would change what their lines do
     TargetUnusable,     // the profile directory holds a control character
+    TargetLikeOption,   // the profile directory begins with "-": pilot-xfer would take an option
     LineTooLong,        // a line would pass 255 characters and be cut
     NotWritten,         // the file could not be written whole: nothing started
 };

@@ -3,6 +3,7 @@
 #include "BackupBatch.h"
 #include "CommandLine.h"
 #include "Halt.h"
+#include "ProfileDir.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
@@ -33,6 +34,8 @@ ShortString RefusalText(BackupBatchResult result) {
         return " Port or speed in VNDL.INI cannot go into the batch file, nothing started.";
     case BackupBatchResult::TargetUnusable:
         return " The profile directory holds a control character, nothing started.";
+    case BackupBatchResult::TargetLikeOption:
+        return " The profile directory begins with \"-\", nothing started.";
     case BackupBatchResult::LineTooLong:
         return " The profile directory is too long for the pilot-xfer line, nothing started.";
     case BackupBatchResult::NotWritten:
@@ -40,6 +43,17 @@ ShortString RefusalText(BackupBatchResult result) {
     case BackupBatchResult::Started:
         break;
     }
+    return "";
+}
+
+// A stored directory that would not name the folder the user meant, or would let a transfer act
+// on the suite's own files; empty when it may be used. An empty directory is passed on as it is.
+ShortString ProfileDirRefusal(const ShortString& directory, const ShortString& nothingDone) {
+    if (directory.empty()) return "";
+    const ShortString named = " The profile directory " + Quote + directory + Quote;
+    if (!IsFullPath(directory)) return named + " is not a full path, " + nothingDone;
+    if (IsSuiteFolder(directory, ProgramDir))
+        return named + " holds the suite's own files, " + nothingDone;
     return "";
 }
 
@@ -64,7 +78,10 @@ void TForm1::BackUpProfileOnItemSelect(TObject* /*Sender*/, int /*Index*/) {
 void TForm1::BitBtn7OnClick(TObject* /*Sender*/) {
     const ShortString name = ChosenName();
     if (name.empty()) return ShowStatus(" Select Profile for viewing !");
-    ViewDir = SettingsFile->ReadString(ProfileSection, name, "");
+    const ShortString directory = SettingsFile->ReadString(ProfileSection, name, "");
+    if (!directory.empty() && !IsFullPath(directory))
+        return ShowStatus(ProfileDirRefusal(directory, "nothing shown."));
+    ViewDir = directory;
     Form3->Show();
     Form3->BringToFront();
 }
@@ -110,6 +127,9 @@ void TForm1::StartTransfer(const ShortString& option, const ShortString& nothing
     if (name.empty()) return ShowStatus(nothingChosen);
     TransferOption = option;
     TransferTarget = SettingsFile->ReadString(ProfileSection, name, "");
+    if (const ShortString refusal = ProfileDirRefusal(TransferTarget, "nothing started.");
+        !refusal.empty())
+        return ShowStatus(refusal);
     ShowStatus(starting + Quote + TransferTarget + Quote + ".");
     if (const BackupBatchResult result = RunBackupBatch(); result != BackupBatchResult::Started)
         ShowStatus(RefusalText(result));

@@ -52,8 +52,9 @@ public slots:
     void Form2OnClose(TObject* Sender);
 
 private:
-    // The status text that refuses a filled-in profile, empty when it can be stored.
-    ShortString Refusal() const;
+    // The status text that refuses a filled-in profile with the directory made full, empty when
+    // it can be stored.
+    ShortString Refusal(const QString& fullPath) const;
 
     std::unique_ptr<TIniFile> SettingsFile;
 };

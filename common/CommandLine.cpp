@@ -10,12 +10,8 @@ std::uint8_t ParamTotal = 0;
 ShortString ProgramDir;
 std::vector<RefusedParam> RefusedParams;
 
-namespace {
-
-constexpr int MaxParams = static_cast<int>(std::tuple_size_v<decltype(ParamTable)>) - 1;
-
 // Both separators of the programs' path style begin an absolute name.
-std::string Absolute(const std::string& name) {
+std::string AbsoluteName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.front() == '\\') return name;
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
@@ -24,6 +20,10 @@ std::string Absolute(const std::string& name) {
     if (absolute.back() != '/') absolute += '/';
     return absolute + name;
 }
+
+namespace {
+
+constexpr int MaxParams = static_cast<int>(std::tuple_size_v<decltype(ParamTable)>) - 1;
 
 ShortString ProgramPath() {
     const std::string path = SystemArgument(0);
@@ -45,7 +45,7 @@ void ReadCommandLine() {
     ParamTable[0] = ProgramPath();
     const int given = std::min(ProgramArgumentCount(), MaxParams);
     for (int position = 1; position <= given; ++position) {
-        const std::string name = Absolute(SystemArgument(position));
+        const std::string name = AbsoluteName(SystemArgument(position));
         if (const TextFit fit = FitOfSystemText(name); fit != TextFit::Fits) {
             RefusedParams.push_back({position, fit});
             continue;

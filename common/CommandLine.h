@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // Entry 0: the program file's path; 1 to ParamTotal: the parameters in their order.
@@ -30,6 +31,11 @@ class EProgramDirError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A name of the system (UTF-8) as a full path: a relative one counts from the folder the program
+// was started in; one that begins with either separator stays as it is, and so does every name
+// when that folder is gone.
+std::string AbsoluteName(const std::string& name);
 
 // Fills the values from the program's arguments. A parameter is a file name: a relative one
 // counts from the current directory and is made absolute, so that it keeps naming its file

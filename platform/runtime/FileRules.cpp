@@ -27,9 +27,9 @@ int createPartFile(const std::string& folder, std::string& part, int& fd) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         unsigned long long tag = 0;
         if (::getrandom(&tag, sizeof tag, 0) != static_cast<ssize_t>(sizeof tag)) return EIO;
-        char name[40];
-        std::snprintf(name, sizeof name, ".vndl-save-%016llx", tag);
-        part = folder + name;
+        char digits[20];
+        std::snprintf(digits, sizeof digits, "%016llx", tag);
+        part = folder + std::string(PartFilePrefix) + digits;
         fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) return 0;
         if (errno != EEXIST) return errno;
@@ -64,13 +64,15 @@ bool IsReadOnlyFile(const std::string& path, bool followLink) {
     return rc == 0 && !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
-int ReplaceFileContent(const std::string& path, std::string_view bytes) {
+int ReplaceFileContent(const std::string& path, std::string_view bytes, LinkAtPath link) {
     if (path.empty()) return ENOENT;
-    std::string target;
-    if (const int code = resolveTarget(path, target)) return code;
+    std::string target = path;
+    if (link == LinkAtPath::Follow)
+        if (const int code = resolveTarget(path, target)) return code;
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) return errno;
+    const int found = ::lstat(target.c_str(), &old) == 0 ? 0 : errno;
+    if (found != 0 && found != ENOENT) return found;
+    const bool exists = found == 0 && !S_ISLNK(old.st_mode); // a link to replace keeps nothing
     if (exists && S_ISDIR(old.st_mode)) return EISDIR;
     if (exists && IsReadOnlyFile(target)) return EACCES;
     // Replacing goes through the folder; the file itself must be ours to write all the same.

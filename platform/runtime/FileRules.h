@@ -10,11 +10,22 @@
 // itself is meant, and a link is never read-only.
 bool IsReadOnlyFile(const std::string& path, bool followLink = true);
 
+// A save's part file is named with this and 16 random hex digits.
+inline constexpr std::string_view PartFilePrefix = ".vndl-save-";
+
+// What a save does with a link at the path it replaces.
+enum class LinkAtPath {
+    Follow,  // the link's target gets the content, the link stays (a user's own link)
+    Replace, // the link itself is replaced by the file: nothing is written through it
+};
+
 // Replaces the file's content with bytes in one step: a crash leaves the old file or the new one
-// whole, never a part. A link is followed to its target; an existing file keeps its permissions.
-// Returns 0, or the error code of the step that failed (EACCES for a read-only file), and the
-// old file is then as it was.
-int ReplaceFileContent(const std::string& path, std::string_view bytes);
+// whole, never a part. The bytes go to a part file beside it whose name nobody can foresee,
+// created new (never through a link) and removed when the save fails. An existing file keeps its
+// permissions. Returns 0, or the error code of the step that failed (EACCES for a read-only
+// file), and the old file is then as it was.
+int ReplaceFileContent(const std::string& path, std::string_view bytes,
+                       LinkAtPath link = LinkAtPath::Follow);
 
 // The system's words for an error code ("No space left on device").
 std::string SystemErrorText(int code);

@@ -1,9 +1,12 @@
 // The backup batch file: its lines for a table of settings and directories, the values it
 // refuses, and the file as it is written and started (its bytes, the start arguments, a file
-// that cannot be written, a session that is still reading an earlier file).
+// that cannot be written, links planted at its names, a session that is still reading an
+// earlier file).
 
 #include "BackupBatch.h"
 #include "CommandLine.h"
+#include "FileRules.h"
+#include "FullDisk.h"
 #include "Unit1.h"
 
 #include <QCoreApplication>
@@ -11,10 +14,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <sys/random.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+// The system's random source, unless a test pins it: every byte then is 0xab, so the part
+// file can take one name only.
+static bool PinnedRandom = false;
+static const std::string PinnedHexDigits = "abababababababab";
+
+extern "C" ssize_t getrandom(void* buffer, size_t length, unsigned int flags) {
+    if (!PinnedRandom) return ::syscall(SYS_getrandom, buffer, length, flags);
+    std::memset(buffer, 0xab, length);
+    return static_cast<ssize_t>(length);
+}
 
 namespace {
 
@@ -155,6 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"quotes that would cut the line",
                   Changed([](auto& v) { v.target = ShortString(std::string(230, 'd') + " "); }), "",
                   BackupBatchResult::LineTooLong},
+        LinesCase{"a directory that pilot-xfer would take for an option",
+                  Changed([](auto& v) { v.target = "-rf"; }), "",
+                  BackupBatchResult::TargetLikeOption},
         LinesCase{"a line break in the directory",
                   Changed([](auto& v) { v.target = "/x/a\r\nDEL b"; }), "",
                   BackupBatchResult::TargetUnusable},
@@ -260,6 +281,7 @@ struct UnwritableCase {
     // Spoils the program directory; the earlier batch file, if any, is there already.
     void (*spoil)(const std::string& dir);
     bool earlierFileKept;
+    bool diskFull = false; // the program directory is a full file system while Brevo writes
 };
 
 std::ostream& operator<<(std::ostream& os, const UnwritableCase& c) {
@@ -267,7 +289,28 @@ std::ostream& operator<<(std::ostream& os, const UnwritableCase& c) {
 }
 
 class UnwritableBatchTest : public RunBackupBatchTest,
-                            public testing::WithParamInterface<UnwritableCase> {};
+                            public testing::WithParamInterface<UnwritableCase> {
+protected:
+    static constexpr int LeftBehind = 99; // the full disk's child found a part file left
+    // RunBackupBatch on the spoilt directory; on a full disk, in a child process of its own.
+    std::optional<BackupBatchResult> RunSpoilt() {
+        if (!GetParam().diskFull) {
+            GetParam().spoil(dir);
+            return RunBackupBatch();
+        }
+        const int code = RunInChild([&] {
+            if (!FillFolder(dir, "$tmpbrv$.cmd")) return CannotSetUp;
+            int result = static_cast<int>(RunBackupBatch());
+            std::filesystem::remove(dir + "/filler");
+            for (const auto& entry : std::filesystem::directory_iterator(dir))
+                if (entry.path().filename() != "$tmpbrv$.cmd") result = LeftBehind;
+            EmptyFolder(dir, "$tmpbrv$.cmd");
+            return result;
+        });
+        if (code == CannotSetUp) return std::nullopt;
+        return static_cast<BackupBatchResult>(code);
+    }
+};
 
 TEST_P(UnwritableBatchTest, IsNeverStartedAndLeavesTheEarlierFile) {
     TransferOption = "r"; // an earlier restore: running it in place of a backup would be harmful
@@ -275,40 +318,65 @@ TEST_P(UnwritableBatchTest, IsNeverStartedAndLeavesTheEarlierFile) {
     Seen();
     std::filesystem::remove(comspec + ".args");
     const std::string earlier = ReadBytes(Batch());
-    GetParam().spoil(dir);
 
     TransferOption = "b";
-    EXPECT_EQ(RunBackupBatch(), BackupBatchResult::NotWritten);
+    const std::optional<BackupBatchResult> result = RunSpoilt();
+    if (!result) GTEST_SKIP() << "this machine does not let the case be set up";
+    EXPECT_EQ(*result, BackupBatchResult::NotWritten);
     EXPECT_FALSE(StandInRan());
     if (GetParam().earlierFileKept) {
         EXPECT_EQ(ReadBytes(Batch()), earlier);
     }
+    // No part file is left behind.
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-        EXPECT_EQ(entry.path().filename().string().find("$brv"), std::string::npos);
+        EXPECT_EQ(entry.path().filename(), "$tmpbrv$.cmd");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnwritableBatchTest,
-    testing::Values(UnwritableCase{"read-only batch file (also for root)",
-                                   [](const std::string& dir) {
-                                       std::filesystem::permissions(
-                                           dir + "/$tmpbrv$.cmd",
-                                           std::filesystem::perms::owner_read);
-                                   },
-                                   true},
-                    UnwritableCase{"a folder in the file's place",
-                                   [](const std::string& dir) {
-                                       std::filesystem::remove(dir + "/$tmpbrv$.cmd");
-                                       std::filesystem::create_directory(dir + "/$tmpbrv$.cmd");
-                                   },
-                                   false},
-                    UnwritableCase{"a full disk",
-                                   [](const std::string& dir) {
-                                       std::filesystem::create_symlink(
-                                           "/dev/full",
-                                           dir + "/$brv" + std::to_string(getpid()) + ".tmp");
-                                   },
-                                   true}));
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableBatchTest,
+                         testing::Values(UnwritableCase{"read-only batch file (also for root)",
+                                                        [](const std::string& dir) {
+                                                            std::filesystem::permissions(
+                                                                dir + "/$tmpbrv$.cmd",
+                                                                std::filesystem::perms::owner_read);
+                                                        },
+                                                        true},
+                                         UnwritableCase{"a folder in the file's place",
+                                                        [](const std::string& dir) {
+                                                            std::filesystem::remove(
+                                                                dir + "/$tmpbrv$.cmd");
+                                                            std::filesystem::create_directory(
+                                                                dir + "/$tmpbrv$.cmd");
+                                                        },
+                                                        false},
+                                         UnwritableCase{"a full disk", nullptr, true, true}));
+
+// Someone else's file, and links to it planted at every name the writer could use: the batch
+// file's own name, the name of the part file (its random source pinned, so that there is only
+// one) and the part file's name of earlier versions.
+TEST_F(RunBackupBatchTest, NeverWritesThroughALink) {
+    const std::string victim = temp.filePath("victim").toStdString();
+    std::ofstream(victim) << "victim";
+    const std::string part = std::string(PartFilePrefix) + PinnedHexDigits;
+    for (const std::string& name :
+         {std::string("$tmpbrv$.cmd"), part, "$brv" + std::to_string(getpid()) + ".tmp"})
+        std::filesystem::create_symlink(victim, dir + "/" + name);
+
+    PinnedRandom = true;
+    EXPECT_EQ(RunBackupBatch(), BackupBatchResult::NotWritten); // no name was left to write
+    PinnedRandom = false;
+    EXPECT_FALSE(StandInRan());
+    EXPECT_EQ(ReadBytes(victim), "victim");
+
+    // With the part file's name free, the batch file takes the place of the link at its name.
+    std::filesystem::remove(dir + "/" + part);
+    PinnedRandom = true;
+    EXPECT_EQ(RunBackupBatch(), BackupBatchResult::Started);
+    PinnedRandom = false;
+    EXPECT_FALSE(std::filesystem::is_symlink(Batch()));
+    EXPECT_EQ(ReadBytes(Batch()), Expected("b", "/home/u/save"));
+    EXPECT_EQ(Seen(), Expected("b", "/home/u/save"));
+    EXPECT_EQ(ReadBytes(victim), "victim");
+}
 
 } // namespace
 

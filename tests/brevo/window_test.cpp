@@ -18,10 +18,12 @@
 #include "WindowChecks.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -54,6 +56,13 @@ void Type(TEdit* field, const QString& text) {
     edit->setFocus();
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Pastes the text into the field with Ctrl+V, as a user brings in what cannot be typed.
+void Paste(TEdit* field, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    field->widget()->setFocus();
+    QTest::keyClick(field->widget(), Qt::Key_V, Qt::ControlModifier);
 }
 
 QString Status() {
@@ -94,6 +103,7 @@ class BrevoWindowTest : public QObject {
     std::unique_ptr<TApplication> app;
     QTemporaryDir files;
     QString programDir;
+    QString startFolder; // the folder the test was started in
     QStringList errorBoxes;
     QStringList expectedBoxes; // boxes a test provokes on purpose (prefix of title: text)
     Beeps beeps;
@@ -152,9 +162,17 @@ private slots:
         WriteBytes(Processor(), StandIn);
         QFile::setPermissions(Processor(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("COMSPEC", Processor().toUtf8());
-        for (const char* dir : {"daily", "weekly"})
-            QDir(files.path()).mkdir(dir);
+        for (const char* dir : {"daily", "weekly", "start/rel dir"})
+            QDir(files.path()).mkpath(dir);
+        WriteBytes(files.filePath("Root.prc"), "x");
+        WriteBytes(files.filePath("start/Start.prc"), "x");
+        WriteBytes(files.filePath("start/rel dir/Rel.prc"), "x");
+        QDir(programDir).mkpath("handheld/COM1");
+        QFile::link(programDir + "/handheld/COM1", files.filePath("start/hh link"));
+        startFolder = QDir::currentPath();
     }
+
+    void cleanupTestCase() { QDir(programDir + "/handheld").removeRecursively(); }
 
     void init() {
         ForgetQuitRequest();
@@ -172,6 +190,7 @@ private slots:
 
     void cleanup() {
         app.reset();
+        QDir::setCurrent(startFolder);
         QCOMPARE(errorBoxes.size(), expectedBoxes.size());
         for (int i = 0; i < errorBoxes.size(); ++i)
             QVERIFY2(errorBoxes[i].startsWith(expectedBoxes[i]), qPrintable(errorBoxes[i]));
@@ -521,6 +540,110 @@ private slots:
         QTRY_COMPARE(Runs(), 1);
     }
 
+    // ---- profile directories: the folder the user named, never the suite's own ----------------
+
+    // A text of the table with its places filled in: <root> the test's folder, <start> the folder
+    // Brevo was started in (in <root>), <program> the program directory, <holder> the folder that
+    // holds it, <handheld> the simulated handheld of COM1.
+    QString Placed(QString text) const {
+        const QString program = QDir::cleanPath(programDir);
+        return text.replace("<root>", files.path())
+            .replace("<start>", files.filePath("start"))
+            .replace("<program>", program)
+            .replace("<holder>", QFileInfo(program).path())
+            .replace("<handheld>", program + "/handheld/COM1");
+    }
+
+    // The directory entered in the add-profile window, and the same kind of text found in an
+    // older settings file, from View to the line that reaches pilot-xfer.
+    void profileDirectories_data() {
+        QTest::addColumn<QString>("entered");    // typed into the add-profile window
+        QTest::addColumn<QString>("stored");     // what Create stores; empty: nothing
+        QTest::addColumn<QString>("created");    // the status text after Create
+        QTest::addColumn<QStringList>("viewed"); // the PRC files View lists for the stored profile
+        QTest::addColumn<QString>("tool");       // the directory as pilot-xfer's argument
+        QTest::addColumn<QString>("old");        // the directory as an older settings file holds it
+        QTest::addColumn<QString>("oldView");    // View of that one: "shown" or the status text
+        QTest::addColumn<QString>("oldStatus");  // Complete of that one: the status text
+        const QString created = " Profile \"P\" created and selected.";
+        const QString suite = " Profile not created: \"%1\" holds the suite's own files.";
+        const auto notFull = [](const QString& old) {
+            const QString named = " The profile directory \"" + old + "\" is not a full path, ";
+            return QStringList{named + "nothing shown.", named + "nothing started."};
+        };
+        const auto suiteOld = [](const QString& old) {
+            return " The profile directory \"" + old +
+                   "\" holds the suite's own files, nothing started.";
+        };
+        const auto row = [&](const char* label, const QString& entered, const QString& stored,
+                             const QString& createdText, const QStringList& viewed,
+                             const QString& tool, const QString& old, const QString& oldView,
+                             const QString& oldStatus) {
+            QTest::newRow(label) << entered << stored << createdText << viewed << tool << old
+                                 << oldView << oldStatus;
+        };
+        row(".", ".", "<start>", created, {"Start.prc"}, "<start>", ".", notFull(".")[0],
+            notFull(".")[1]);
+        row("..", "..", "<root>", created, {"Root.prc"}, "<root>", "..", notFull("..")[0],
+            notFull("..")[1]);
+        row("a relative name", "rel dir", "<start>/rel dir", created, {"Rel.prc"},
+            "\"<start>/rel dir\"", "rel dir", notFull("rel dir")[0], notFull("rel dir")[1]);
+        row("-rf", "-rf", "<start>/-rf", created, {}, "<start>/-rf", "-rf", notFull("-rf")[0],
+            notFull("-rf")[1]);
+        row("a backslash", "a\\b", "",
+            " Profile not created: the path \"<start>/a\\b\" holds a backslash.", {}, "", "a\\b",
+            notFull("a\\b")[0], notFull("a\\b")[1]);
+        row("the program directory", "<program>", "", suite.arg("<program>"), {}, "", "<program>",
+            "shown", suiteOld("<program>"));
+        row("a folder that holds it", "<holder>", "", suite.arg("<holder>"), {}, "", "<holder>",
+            "shown", suiteOld("<holder>"));
+        row("the handheld's folder", "<handheld>", "", suite.arg("<handheld>"), {}, "",
+            "<handheld>", "shown", suiteOld("<handheld>"));
+        row("a link into the handheld, and up", "hh link/..", "", suite.arg("<start>/hh link/.."),
+            {}, "", "<start>/hh link/..", "shown", suiteOld("<start>/hh link/.."));
+    }
+    void profileDirectories() {
+        QFETCH(QString, entered);
+        QFETCH(QString, stored);
+        QFETCH(QString, created);
+        QFETCH(QStringList, viewed);
+        QFETCH(QString, tool);
+        QFETCH(QString, old);
+        QFETCH(QString, oldView);
+        QFETCH(QString, oldStatus);
+        const QString batchFile = programDir + "/$tmpbrv$.cmd";
+        Store({{"BackUpProfile", "Old", Placed(old)},
+               {"BackUp", "DefaultProfile", "Old"},
+               {"General", "COMPORT", "COM2"}});
+        QDir::setCurrent(files.filePath("start"));
+        StartBrevo();
+
+        // As an older settings file holds it: neither View nor a transfer takes another folder.
+        Click(Form1->BitBtn7);
+        QCOMPARE(Form3->isVisible() ? QString("shown") : Status(), Placed(oldView));
+        Form3->close();
+        Click(Form1->CompleteButton);
+        QCOMPARE(Status(), Placed(oldStatus));
+        QVERIFY(!QFile::exists(batchFile)); // nothing written, so nothing to run
+
+        // Entered in the add-profile window.
+        Click(Form1->BitBtn6);
+        Type(Form2->NewProfileName, "P");
+        Type(Form2->NewProfilePath, Placed(entered));
+        Click(Form2->BitBtn2);
+        QCOMPARE(Status(), Placed(created));
+        QCOMPARE(Stored("BackUpProfile", "P").toQString(),
+                 stored.isEmpty() ? "<none>" : Placed(stored));
+        if (stored.isEmpty()) return;
+        Click(Form1->BitBtn7);
+        QCOMPARE(Form3->PrcList->FileNames(), viewed);
+        Form3->close();
+        Click(Form1->CompleteButton);
+        QCOMPARE(Status(), " Starting complete backup to \"" + Placed(stored) + "\".");
+        QVERIFY2(Seen().contains("pilot-xfer.exe COM2 -b " + Placed(tool).toUtf8() + "\r\n"),
+                 Seen().constData());
+    }
+
     // ---- the add-profile window ------------------------------------------------------------
 
     void createRefusesAnEmptyField_data() {
@@ -563,18 +686,18 @@ private slots:
         StartWithProfiles();
         Click(Form1->BitBtn6);
         Type(Form2->NewProfileName, name);
-        Type(Form2->NewProfilePath, "D:\\SAVE\\DAILY");
+        Type(Form2->NewProfilePath, "/save/daily");
         Click(Form2->BitBtn2);
         QCOMPARE(beeps, (Beeps{{600, 100}, {1000, 150}}));
         QVERIFY(!Form2->isVisible());
         QVERIFY(!Form2->HasSettingsFile());
-        QCOMPARE(Stored("BackUpProfile", name), ShortString("D:\\SAVE\\DAILY"));
+        QCOMPARE(Stored("BackUpProfile", name), ShortString("/save/daily"));
         QCOMPARE(Items(Form1->BackUpProfile->Items()), items);
         QCOMPARE(Form1->BackUpProfile->SelText().toQString(), name);
         QCOMPARE(Status(), " Profile \"" + name + "\" created and selected.");
         // The main window acts on the new profile at once, through its own settings object.
         Click(Form1->BitBtn7);
-        QCOMPARE(ViewDir, ShortString("D:\\SAVE\\DAILY"));
+        QCOMPARE(ViewDir, ShortString("/save/daily"));
         // Shown again, the window starts empty.
         Click(Form1->BitBtn6);
         QCOMPARE(Form2->NewProfileName->Text(), ShortString());
@@ -584,23 +707,40 @@ private slots:
     void createRefusesWhatWouldBeStoredAsAnotherName_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("path");
-        QTest::newRow("euro sign in the name") << QStringLiteral("€uro") << "/save";
-        QTest::newRow("euro sign in the path") << "Daily" << QStringLiteral("/€");
+        QTest::addColumn<QString>("status");
+        const QString notStored = " Profile not created: the name or the path holds a character "
+                                  "that cannot be stored, or is longer than 254 characters.";
+        const QString control = " Profile not created: the %1 holds a tab, a line break or "
+                                "another control character.";
+        QTest::newRow("euro sign in the name") << QStringLiteral("€uro") << "/save" << notStored;
+        QTest::newRow("euro sign in the path") << "Daily" << QStringLiteral("/€") << notStored;
         QTest::newRow("path cut when read back") << "Daily"
-                                                 << "/" + QString(254, 'p');
+                                                 << "/" + QString(254, 'p') << notStored;
+        QTest::newRow("backslash in the name")
+            << "a\\b"
+            << "/save"
+            << " Profile not created: the name \"a\\b\" holds a backslash.";
+        QTest::newRow("tab in the name") << "a\tb"
+                                         << "/save" << control.arg("name");
+        QTest::newRow("line break in the path") << "Daily"
+                                                << "/save\nx" << control.arg("path");
     }
     void createRefusesWhatWouldBeStoredAsAnotherName() {
         QFETCH(QString, name);
         QFETCH(QString, path);
+        QFETCH(QString, status);
         StartWithProfiles();
         Click(Form1->BitBtn6);
-        Type(Form2->NewProfileName, name);
-        Type(Form2->NewProfilePath, path);
+        Paste(Form2->NewProfileName, name);
+        Paste(Form2->NewProfilePath, path);
+        QCOMPARE(Form2->NewProfileName->ShownText() + Form2->NewProfilePath->ShownText(),
+                 name + path);
         Click(Form2->BitBtn2);
         QCOMPARE(beeps, (Beeps{{400, 50}, {200, 50}}));
         QVERIFY(Form2->isVisible());
-        QVERIFY(Status().startsWith(" Profile not created: "));
+        QCOMPARE(Status(), status);
         QCOMPARE(Form1->BackUpProfile->Items().Count(), 2);
+        QCOMPARE(Stored("BackUpProfile", name), ShortString("<none>"));
     }
 
     void cancelAndFrameCloseStoreNothing_data() {
@@ -671,17 +811,26 @@ private slots:
         // Confirmed: the field holds the directory.
         const QString chosen = files.filePath("weekly");
         QString okName;
-        QTimer::singleShot(0, [&] {
-            QWidget* modal = nullptr;
-            QTRY_VERIFY((modal = QApplication::activeModalWidget()) != nullptr);
-            auto* dialog = static_cast<QFileDialog*>(modal);
-            okName = dialog->labelText(QFileDialog::Accept);
-            dialog->selectFile(chosen);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-        Click(Form2->BitBtn1);
+        const auto confirm = [&](const QString& directory) {
+            QTimer::singleShot(0, [&, directory] {
+                QWidget* modal = nullptr;
+                QTRY_VERIFY((modal = QApplication::activeModalWidget()) != nullptr);
+                auto* dialog = static_cast<QFileDialog*>(modal);
+                okName = dialog->labelText(QFileDialog::Accept);
+                dialog->selectFile(directory);
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            Click(Form2->BitBtn1);
+        };
+        confirm(chosen);
         QCOMPARE(okName, QString("Select"));
         QCOMPARE(Form2->NewProfilePath->Text().toQString(), chosen);
+        // A directory whose name holds a backslash is not taken; the field keeps its text.
+        QDir(files.path()).mkdir("a\\b");
+        confirm(files.filePath("a\\b"));
+        QCOMPARE(Form2->NewProfilePath->Text().toQString(), chosen);
+        QCOMPARE(Status(),
+                 " Path not taken: the path \"" + files.filePath("a\\b") + "\" holds a backslash.");
     }
 };
 

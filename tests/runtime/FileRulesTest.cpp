@@ -3,34 +3,20 @@
 // system's reason when it fails.
 
 #include "FileRules.h"
+#include "FullDisk.h"
 #include "TestDir.h"
 
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <grp.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int CannotSetUp = 200; // the child could not make the case (no rights to mount)
-
-int RunInChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 bool BecomeNobody() {
     return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
@@ -45,22 +31,8 @@ void LimitFileSize() {
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-// The folder becomes a small file system of its own, already full.
-bool FillFolder(const std::string& folder) {
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return false;
-    const std::string old = ReadAll(folder + "/list");
-    if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0) return false;
-    std::ofstream(folder + "/list", std::ios::binary) << old;
-    std::ofstream filler(folder + "/filler", std::ios::binary);
-    const std::string block(4096, 'f');
-    for (int i = 0; i < 16 && filler; ++i)
-        filler << block << std::flush;
-    return true;
-}
-
-enum class Place { Missing, File, ReadOnly, Folder, Link, OwnedByRoot, NoFolder };
+// Link: the path is a link, followed; LinkReplaced: the same, saved with LinkAtPath::Replace.
+enum class Place { Missing, File, ReadOnly, Folder, Link, LinkReplaced, OwnedByRoot, NoFolder };
 enum class Who { Root, Nobody };
 enum class Limit { None, FileSize, DiskFull };
 
@@ -98,6 +70,7 @@ protected:
             fs::create_directory(list);
             return list;
         case Place::Link:
+        case Place::LinkReplaced:
             ::chmod(dir.write("target", "old").c_str(), 0640);
             fs::create_symlink("target", list);
             return list;
@@ -116,19 +89,21 @@ TEST_P(Replace, LeavesTheOldFileOrTheNewOne) {
     const int code = RunInChild([&] {
         if (c.who == Who::Nobody && !BecomeNobody()) return CannotSetUp;
         if (c.limit == Limit::FileSize) LimitFileSize();
-        if (c.limit == Limit::DiskFull && !FillFolder(folder)) return CannotSetUp;
-        const int result = ReplaceFileContent(path, "new content");
-        if (c.limit == Limit::DiskFull) { // what the full file system held is brought out
-            const std::string held = ReadAll(folder + "/list");
-            ::umount(folder.c_str());
-            std::ofstream(folder + "/list", std::ios::binary) << held;
-        }
+        if (c.limit == Limit::DiskFull && !FillFolder(folder, "list")) return CannotSetUp;
+        const int result = ReplaceFileContent(path, "new content",
+                                              c.place == Place::LinkReplaced ? LinkAtPath::Replace
+                                                                             : LinkAtPath::Follow);
+        if (c.limit == Limit::DiskFull) EmptyFolder(folder, "list");
         return result;
     });
     if (code == CannotSetUp) GTEST_SKIP() << "this machine does not let the case be set up";
     EXPECT_EQ(code, c.code) << SystemErrorText(code);
     if (c.place == Place::Link) {
         EXPECT_TRUE(fs::is_symlink(dir.file("list")));
+    }
+    if (c.place == Place::LinkReplaced) { // nothing went through the link
+        EXPECT_FALSE(fs::is_symlink(dir.file("list")));
+        EXPECT_EQ(ReadAll(dir.file("target")), "old");
     }
     const std::string listed = c.place == Place::Link ? dir.file("target") : dir.file("list");
     if (std::string(c.after) == "-") {
@@ -137,7 +112,7 @@ TEST_P(Replace, LeavesTheOldFileOrTheNewOne) {
         EXPECT_EQ(ReadAll(listed), c.after);
     }
     for (const auto& entry : fs::directory_iterator(dir.path()))
-        EXPECT_EQ(entry.path().filename().string().rfind(".vndl-save-", 0), std::string::npos)
+        EXPECT_FALSE(entry.path().filename().string().starts_with(PartFilePrefix))
             << "part file left behind: " << entry.path();
 }
 
@@ -155,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"Folder", Place::Folder, Who::Root, Limit::None, EISDIR, "-"},
         ReplaceCase{"FolderMissing", Place::NoFolder, Who::Root, Limit::None, ENOENT, "-"},
         ReplaceCase{"ThroughALink", Place::Link, Who::Root, Limit::None, 0, "new content"},
+        ReplaceCase{"LinkReplaced", Place::LinkReplaced, Who::Root, Limit::None, 0, "new content"},
         ReplaceCase{"FileTooLarge", Place::File, Who::Root, Limit::FileSize, EFBIG, "old"},
         ReplaceCase{"DiskFull", Place::File, Who::Root, Limit::DiskFull, ENOSPC, "old"}),
     [](const auto& info) { return std::string(info.param.label); });
