@@ -5,37 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return errno;
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return 0;
-}
-
-// The part file beside the target: a name nobody can foresee and of one length whatever the
-// target's, created new (never an existing file or link). Returns 0 and sets fd, or the error.
-int createPartFile(const std::string& folder, std::string& part, int& fd) {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        unsigned long long tag = 0;
-        if (::getrandom(&tag, sizeof tag, 0) != static_cast<ssize_t>(sizeof tag)) return EIO;
-        char digits[20];
-        std::snprintf(digits, sizeof digits, "%016llx", tag);
-        part = folder + std::string(PartFilePrefix) + digits;
-        fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) return 0;
-        if (errno != EEXIST) return errno;
-    }
-    return EEXIST;
-}
 
 // The target a save replaces: the path itself, or what a link at it points to.
 int resolveTarget(const std::string& path, std::string& target) {
@@ -57,6 +32,57 @@ void syncFolder(const std::string& folder) {
 }
 
 } // namespace
+
+PartFile::PartFile(const std::string& folder) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        unsigned long long tag = 0;
+        if (::getrandom(&tag, sizeof tag, 0) != static_cast<ssize_t>(sizeof tag)) {
+            error_ = EIO;
+            return;
+        }
+        char digits[20];
+        std::snprintf(digits, sizeof digits, "%016llx", tag);
+        path_ = folder + std::string(PartFilePrefix) + digits;
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) {
+            error_ = errno;
+            return;
+        }
+        if (fd_ < 0) continue;
+        // A cleaner that found it before the lock was taken has removed it: take another name.
+        int locked = 0;
+        while ((locked = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat st {};
+        if (locked == 0 && ::fstat(fd_, &st) == 0 && st.st_nlink > 0) return;
+        ::close(fd_);
+        fd_ = -1;
+    }
+    error_ = EEXIST;
+}
+
+PartFile::~PartFile() {
+    if (fd_ < 0) return;
+    if (!committed_) ::unlink(path_.c_str());
+    ::close(fd_);
+}
+
+int PartFile::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return errno;
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return 0;
+}
+
+int PartFile::Commit(const std::string& target) {
+    if (::fsync(fd_) != 0) return errno;
+    if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
+    committed_ = true;
+    return 0;
+}
 
 bool IsReadOnlyFile(const std::string& path, bool followLink) {
     struct stat st {};
@@ -80,21 +106,16 @@ int ReplaceFileContent(const std::string& path, std::string_view bytes, LinkAtPa
 
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-    std::string part;
-    int fd = -1;
-    if (const int code = createPartFile(folder, part, fd)) return code;
-    int code = writeAll(fd, bytes);
-    if (code == 0 && exists && ::fchmod(fd, old.st_mode & 07777) != 0) code = errno;
+    PartFile part(folder);
+    if (part.Error() != 0) return part.Error();
+    int code = part.Write(bytes);
+    if (code == 0 && exists && ::fchmod(part.Fd(), old.st_mode & 07777) != 0) code = errno;
     // Root keeps the file's owner; should that fail, the file is root's, as a new one would be.
-    const int ownerKept = exists && ::geteuid() == 0 ? ::fchown(fd, old.st_uid, old.st_gid) : 0;
+    const int ownerKept =
+        exists && ::geteuid() == 0 ? ::fchown(part.Fd(), old.st_uid, old.st_gid) : 0;
     (void)ownerKept;
-    if (code == 0 && ::fsync(fd) != 0) code = errno;
-    if (::close(fd) != 0 && code == 0) code = errno;
-    if (code == 0 && ::rename(part.c_str(), target.c_str()) != 0) code = errno;
-    if (code != 0) {
-        ::unlink(part.c_str());
-        return code;
-    }
+    if (code == 0) code = part.Commit(target);
+    if (code != 0) return code;
     syncFolder(folder); // the new name is on disk too
     return 0;
 }

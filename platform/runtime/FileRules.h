@@ -10,8 +10,37 @@
 // itself is meant, and a link is never read-only.
 bool IsReadOnlyFile(const std::string& path, bool followLink = true);
 
-// A save's part file is named with this and 16 random hex digits.
-inline constexpr std::string_view PartFilePrefix = ".vndl-save-";
+// Names of part files start with this, followed by 16 random hex digits.
+inline constexpr std::string_view PartFilePrefix = ".vndl-part-";
+
+// Where a whole-file write goes before a rename makes it the file: the one mechanism of every
+// such write of the suite, the tools' included. Its name is one nobody can foresee, of one length
+// whatever the target's; it is created new (never an existing file or a link), written through
+// its own handle only, and held with an flock until it is renamed, so that a part file nobody
+// holds was left by a writer that is gone. It is removed unless it was committed.
+class PartFile {
+public:
+    // Creates the part file in the folder ("" or ending in '/'); see Error.
+    explicit PartFile(const std::string& folder);
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+    ~PartFile();
+
+    // 0 when the part file was created, else the system's error code.
+    int Error() const { return error_; }
+    int Fd() const { return fd_; }
+    const std::string& Path() const { return path_; }
+    // 0, or the error code of the write that failed.
+    int Write(std::string_view bytes);
+    // The data reach the disk, then the part file replaces the target. 0, or the error code.
+    int Commit(const std::string& target);
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool committed_ = false;
+};
 
 // What a save does with a link at the path it replaces.
 enum class LinkAtPath {
@@ -19,11 +48,10 @@ enum class LinkAtPath {
     Replace, // the link itself is replaced by the file: nothing is written through it
 };
 
-// Replaces the file's content with bytes in one step: a crash leaves the old file or the new one
-// whole, never a part. The bytes go to a part file beside it whose name nobody can foresee,
-// created new (never through a link) and removed when the save fails. An existing file keeps its
-// permissions. Returns 0, or the error code of the step that failed (EACCES for a read-only
-// file), and the old file is then as it was.
+// Replaces the file's content with bytes in one step, through a PartFile beside it: a crash
+// leaves the old file or the new one whole, never a part. An existing file keeps its permissions.
+// Returns 0, or the error code of the step that failed (EACCES for a read-only file), and the old
+// file is then as it was.
 int ReplaceFileContent(const std::string& path, std::string_view bytes,
                        LinkAtPath link = LinkAtPath::Follow);
 

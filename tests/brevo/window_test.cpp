@@ -1,7 +1,8 @@
 // Brevo's windows, built from their form data and driven as a user drives them: the set-up from
 // the settings file, picking a profile, View, Delete, Close Brevo, the four transfer buttons,
-// the add-profile window (its beeps, Create, the cancel button, a close by the frame, a set-up
-// that cannot open the settings file) and the view-profile window's two lists.
+// the profile directories they act on, the add-profile window (its beeps, Create, the names it
+// refuses, the cancel button, a close by the frame, a set-up that cannot open the settings file)
+// and the view-profile window's two lists.
 
 #include "BackupBatch.h"
 #include "Beep.h"

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -19,76 +18,32 @@ namespace {
     throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
 }
 
-std::string randomName() {
-    std::array<unsigned char, 8> bytes{};
-    if (::getrandom(bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
-        fail("cannot name a part file", {});
-    std::string name(kPartFilePrefix);
-    for (const unsigned char byte : bytes) {
-        name += "0123456789abcdef"[byte >> 4];
-        name += "0123456789abcdef"[byte & 15];
-    }
-    return name;
-}
-
-bool flockWaiting(int fd, int operation) {
-    int rc = 0;
-    while ((rc = ::flock(fd, operation)) != 0 && errno == EINTR) {
-    }
-    return rc == 0;
-}
-
-// A part file of this process: created and locked here, removed again unless it was committed.
-class PartFile {
+// The run-time's part file, which reports failures by code, as the tools' throwing kind.
+class ToolPartFile {
 public:
-    explicit PartFile(const fs::path& directory) {
-        for (;;) {
-            path_ = directory / randomName();
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd_ < 0) {
-                if (errno == EEXIST) continue;
-                fail("cannot create a part file", path_);
-            }
-            // A cleaner that found it before the lock was taken has removed it: take another.
-            struct stat info {};
-            if (flockWaiting(fd_, LOCK_EX) && ::fstat(fd_, &info) == 0 && info.st_nlink > 0) return;
-            ::close(fd_);
-        }
+    explicit ToolPartFile(const fs::path& directory) : part_(FolderOf(directory)) {
+        if (part_.Error() != 0) fail("cannot create a part file", directory, part_.Error());
     }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-    ~PartFile() {
-        if (!committed_) ::unlink(path_.c_str());
-        ::close(fd_);
-    }
-
-    int Fd() const { return fd_; }
-    const fs::path& Path() const { return path_; }
-
+    int Fd() const { return part_.Fd(); }
+    fs::path Path() const { return part_.Path(); }
     void Write(const char* data, std::size_t size) {
-        while (size > 0) {
-            const ssize_t n = ::write(fd_, data, size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) fail("cannot write", path_);
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
+        if (const int error = part_.Write(std::string_view(data, size)))
+            fail("cannot write", Path(), error);
     }
-
-    // The data reach the disk before the rename makes them the file.
     void Commit(const fs::path& target) {
-        if (::fsync(fd_) != 0) fail("cannot write", path_);
-        if (::rename(path_.c_str(), target.c_str()) != 0) fail("cannot replace", target);
-        committed_ = true;
+        if (const int error = part_.Commit(target)) fail("cannot replace", target, error);
     }
 
 private:
-    fs::path path_;
-    int fd_ = -1;
-    bool committed_ = false;
+    static std::string FolderOf(const fs::path& directory) {
+        std::string folder = directory.string();
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        return folder;
+    }
+    PartFile part_;
 };
 
-void setModifyTime(const PartFile& part, fs::file_time_type mtime) {
+void setModifyTime(const ToolPartFile& part, fs::file_time_type mtime) {
     using namespace std::chrono;
     const auto since = std::chrono::file_clock::to_sys(mtime).time_since_epoch();
     const auto whole = floor<seconds>(since);
@@ -99,7 +54,7 @@ void setModifyTime(const PartFile& part, fs::file_time_type mtime) {
     if (::futimens(part.Fd(), times.data()) != 0) fail("cannot set the time of", part.Path());
 }
 
-void copyInto(PartFile& part, const fs::path& from) {
+void copyInto(ToolPartFile& part, const fs::path& from) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) fail("cannot read", from);
     std::array<char, 65536> buffer{};
@@ -129,18 +84,18 @@ fs::path directoryOf(const fs::path& target) {
 } // namespace
 
 bool IsPartFile(const fs::path& path) {
-    return path.filename().string().rfind(kPartFilePrefix, 0) == 0;
+    return path.filename().string().starts_with(kPartFilePrefix);
 }
 
 void CopyFileAtomically(const fs::path& from, const fs::path& to, fs::file_time_type mtime) {
-    PartFile part(directoryOf(to));
+    ToolPartFile part(directoryOf(to));
     copyInto(part, from);
     setModifyTime(part, mtime);
     part.Commit(to);
 }
 
 void WriteFileAtomically(const fs::path& to, const std::string& text) {
-    PartFile part(directoryOf(to));
+    ToolPartFile part(directoryOf(to));
     part.Write(text.data(), text.size());
     part.Commit(to);
 }

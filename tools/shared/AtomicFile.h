@@ -1,12 +1,10 @@
 #pragma once
 // Whole-file writes that leave either the old file or the new one, never half of one: the data
-// go to a part file beside the target, which then replaces the target by a rename.
-//
-// A part file gets a name nobody can predict (".vndl-part-" and 16 random hex digits, whatever
-// the target's length), is created exclusively and never through a link, and is written through
-// its own handle only; a link at the target is replaced, never written through. Its writer holds
-// an flock on it until it is renamed, so a part file that nobody holds was left by a writer that
-// is gone (killed on the way) and can be removed.
+// go to the run-time's PartFile beside the target (a name nobody can predict, created
+// exclusively, never through a link, held with an flock until it is renamed), which then replaces
+// the target by a rename; a link at the target is replaced, never written through.
+
+#include "FileRules.h"
 
 #include <filesystem>
 #include <string>
@@ -15,7 +13,7 @@
 namespace tools {
 
 // Names of part files start with this; listings of databases and backups pass them over.
-inline constexpr std::string_view kPartFilePrefix = ".vndl-part-";
+inline constexpr std::string_view kPartFilePrefix = PartFilePrefix;
 bool IsPartFile(const std::filesystem::path& path);
 
 // Copies from to to, which gets mtime as its modification time. Throws filesystem_error.
