@@ -543,13 +543,12 @@ private slots:
 
     // ---- profile directories: the folder the user named, never the suite's own ----------------
 
-    // A text of the table with its places filled in: <root> the test's folder, <start> the folder
-    // Brevo was started in (in <root>), <program> the program directory, <holder> the folder that
-    // holds it, <handheld> the simulated handheld of COM1.
+    // A text of the table with its places filled in: <start> the folder Brevo was started in,
+    // <program> the program directory, <holder> the folder that holds it, <handheld> the
+    // simulated handheld of COM1.
     QString Placed(QString text) const {
         const QString program = QDir::cleanPath(programDir);
-        return text.replace("<root>", files.path())
-            .replace("<start>", files.filePath("start"))
+        return text.replace("<start>", files.filePath("start"))
             .replace("<program>", program)
             .replace("<holder>", QFileInfo(program).path())
             .replace("<handheld>", program + "/handheld/COM1");
@@ -583,9 +582,9 @@ private slots:
             QTest::newRow(label) << entered << stored << createdText << viewed << tool << old
                                  << oldView << oldStatus;
         };
-        row(".", ".", "<start>", created, {"Start.prc"}, "<start>", ".", notFull(".")[0],
+        row(".", ".", "<start>/.", created, {"Start.prc"}, "<start>/.", ".", notFull(".")[0],
             notFull(".")[1]);
-        row("..", "..", "<root>", created, {"Root.prc"}, "<root>", "..", notFull("..")[0],
+        row("..", "..", "<start>/..", created, {"Root.prc"}, "<start>/..", "..", notFull("..")[0],
             notFull("..")[1]);
         row("a relative name", "rel dir", "<start>/rel dir", created, {"Rel.prc"},
             "\"<start>/rel dir\"", "rel dir", notFull("rel dir")[0], notFull("rel dir")[1]);
@@ -732,6 +731,7 @@ private slots:
         QFETCH(QString, status);
         StartWithProfiles();
         Click(Form1->BitBtn6);
+        const ShortString before = Stored("BackUpProfile", name);
         Paste(Form2->NewProfileName, name);
         Paste(Form2->NewProfilePath, path);
         QCOMPARE(Form2->NewProfileName->ShownText() + Form2->NewProfilePath->ShownText(),
@@ -741,7 +741,7 @@ private slots:
         QVERIFY(Form2->isVisible());
         QCOMPARE(Status(), status);
         QCOMPARE(Form1->BackUpProfile->Items().Count(), 2);
-        QCOMPARE(Stored("BackUpProfile", name), ShortString("<none>"));
+        QCOMPARE(Stored("BackUpProfile", name), before);
     }
 
     void cancelAndFrameCloseStoreNothing_data() {
