@@ -2,8 +2,8 @@
 # The real brevo under Xvfb, started in a folder of its own outside its program directory, with
 # the real vndl-cmd and the stand-in pilot-xfer on a simulated handheld at COM3. In the
 # add-profile window a profile "a\b" is refused (a folder "a/b" beside it is the decoy that the
-# tool would have taken for it), and a profile "." is stored as the start folder's full path.
-# Syncronize then syncs the start folder itself: the program directory, its programs, its settings
+# tool would have taken for it), and a profile "." is stored as the start folder's full path
+# ("<start>/."). Syncronize then syncs the start folder itself: the program directory, its programs, its settings
 # and the handheld stay as they were, and so does the decoy.
 # Usage: brevo_folders_e2e.sh PROGRAM_DIR INI_STORE INI_DUMP
 set -euo pipefail
@@ -84,14 +84,14 @@ enter_profile "dot" "."
 wait_for bash -c "! xdotool search --onlyvisible --name '^Add new Backup Profile$' >/dev/null" ||
   fail "the add-profile window stayed open"
 stored=$("$ini_dump" "$prog/VNDL.INI" BackUpProfile)
-[ "$stored" = "BackUpProfile/dot=$start" ] || fail "profiles stored: $stored"
+[ "$stored" = "BackUpProfile/dot=$start/." ] || fail "profiles stored: $stored"
 
 # Syncronize (in the BackUp group at 0, 176, 321 x 81: Left 208, Bottom 16, 97 x 30).
 click "$main" 256 53
 wait_for grep -q 'Backup done.' "$work/session.log" || fail "Syncronize did not run"
 wait_for test -f "$start/MemoDB.pdb" -a -f "$start/Hello.prc" ||
   fail "the start folder was not synced"
-grep -qxF "pilot-xfer.exe COM3 -s $start" <<<"$(tr -d '\r' <"$prog/\$tmpbrv\$.cmd")" ||
+grep -qxF "pilot-xfer.exe COM3 -s $start/." <<<"$(tr -d '\r' <"$prog/\$tmpbrv\$.cmd")" ||
   fail "no sync line for the start folder"
 
 [ "$(cd "$prog" && sha256sum brevo vndl-cmd pilot-xfer)" = "$programs_before" ] ||
