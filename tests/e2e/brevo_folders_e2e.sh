@@ -72,14 +72,11 @@ add=$(timeout 30 xdotool search --sync --onlyvisible --name '^Add new Backup Pro
 # The name field (64, 121, 305 x 26) and the path field (0, 41, 369 x 22) of 370 x 151, then
 # Create (0, 0, 100 x 30).
 enter_profile() {
-  click "$add" 216 17
-  xdotool key ctrl+a type --delay 20 "$1"
-  click "$add" 184 99
-  xdotool key ctrl+a type --delay 20 "$2"
-  click "$add" 50 136
+  click "$add" 216 17 && xdotool key ctrl+a type --delay 20 "$1" &&
+    click "$add" 184 99 && xdotool key ctrl+a type --delay 20 "$2" && click "$add" 50 136
 }
-enter_profile "backslash" 'a\b'
-enter_profile "dot" "."
+enter_profile "backslash" 'a\b' || fail "the add-profile window did not take input"
+enter_profile "dot" "." 2>/dev/null || fail "the add-profile window closed: 'a\b' was taken"
 # The window closes with the second Create, so the first one has been handled by then.
 wait_for bash -c "! xdotool search --onlyvisible --name '^Add new Backup Profile$' >/dev/null" ||
   fail "the add-profile window stayed open"
