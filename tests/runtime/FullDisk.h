@@ -4,11 +4,12 @@
 // the child writes there fails for want of space; afterwards the kept file's content is brought
 // back out to the folder beneath. Needs the right to mount; a child that has none says so.
 
+#include "TestDir.h"
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sched.h>
-#include <sstream>
 #include <string>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -27,19 +28,12 @@ inline int RunInChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-inline std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // In the child: the folder becomes a full file system that holds the kept file's content.
 inline bool FillFolder(const std::string& folder, const std::string& kept) {
     if (::unshare(CLONE_NEWNS) != 0 ||
         ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return false;
-    const std::string old = FileBytes(folder + "/" + kept);
+    const std::string old = ReadAll(folder + "/" + kept);
     if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0) return false;
     std::ofstream(folder + "/" + kept, std::ios::binary) << old;
     std::ofstream filler(folder + "/filler", std::ios::binary);
@@ -52,7 +46,7 @@ inline bool FillFolder(const std::string& folder, const std::string& kept) {
 // In the child, after the write: what the full file system held of the kept file goes to the
 // folder beneath, where the test reads it.
 inline void EmptyFolder(const std::string& folder, const std::string& kept) {
-    const std::string held = FileBytes(folder + "/" + kept);
+    const std::string held = ReadAll(folder + "/" + kept);
     ::umount(folder.c_str());
     std::ofstream(folder + "/" + kept, std::ios::binary) << held;
 }
