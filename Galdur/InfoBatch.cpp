@@ -2,7 +2,6 @@
 
 #include "BatchText.h"
 #include "CommandLine.h"
-#include "FileHelpers.h"
 #include "ProgramInfo.h"
 #include "Session.h"
 #include "TextFile.h"
@@ -34,8 +33,9 @@ bool PortFitsToolLine() {
 
 // The program directory only has to keep to its lines: CD takes the rest of the line as it stands.
 bool BatchValuesAreSafe() {
-    return !CarriesCommandSyntax(PortSetting, false) && !CarriesCommandSyntax(SpeedSetting, true) &&
-           PortFitsToolLine() && ProgramDirFitsBatch(ProgramDir, BatchName);
+    return !SplitsOrCarriesCommandSyntax(PortSetting) &&
+           !CarriesCommandSyntax(SpeedSetting, true) && PortFitsToolLine() &&
+           ProgramDirFitsBatch(ProgramDir, BatchName);
 }
 
 ShortString RateLine() {
@@ -51,7 +51,7 @@ std::array<ShortString, 9> BatchLines() {
         "ECHO Get Galdur now...           !! PRESS *HOTSYNC* !!",
         "ECHO Speed: " + SpeedSetting + "  Port: " + PortSetting,
         "ECHO.",
-        "CD " + StripTrailingBackslash(ProgramDir),
+        "CD " + CdDirectory(ProgramDir),
         "install-user.exe " + PortSetting + " > $getgd$.tmp",
         "EXIT",
     };

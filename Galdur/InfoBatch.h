@@ -28,7 +28,7 @@ void ReadDeviceInfo();
 // Writes the nine lines of ProgramDir + "$tmpgd$.cmd". Port, speed and program directory come
 // from outside and go into command lines unquoted, so a value that could change what its line
 // does (redirection, pipes, chaining, quotes, variables, escapes, control characters, or a
-// blank in the port) is refused: nothing is written and the result is false.
+// blank inside the port) is refused: nothing is written and the result is false.
 bool WriteInfoBatch();
 // Runs the written batch file through COMSPEC and returns when its session has ended.
 void StartInfoBatch();

@@ -2,7 +2,6 @@
 
 #include "BatchText.h"
 #include "CommandLine.h"
-#include "FileHelpers.h"
 #include "ProgramInfo.h"
 #include "Session.h"
 #include "TextFile.h"
@@ -30,7 +29,7 @@ InstallBatchText InstallBatchLines(const ShortString& programDir, const ShortStr
         ShortString("ECHO Übertragung gestartet von \"Kantil\""),
         ShortString("ECHO Die Übertragung kann durch Ende/Stop abgebrochen werden !"),
         ShortString("ECHO."),
-        ShortString("CD ") + StripTrailingBackslash(programDir),
+        ShortString("CD ") + CdDirectory(programDir),
         ToolCall + installArgs,
         ShortString("EXIT"),
     };

@@ -15,13 +15,23 @@ bool HasControlCharacter(const ShortString& text);
 // blank would split it into two arguments, blanks.
 bool CarriesCommandSyntax(const ShortString& text, bool blankAllowed);
 
+// Whether a value written unquoted as one argument of a program call (a port) would change its
+// line: command syntax or a control character anywhere, or a blank between other characters,
+// which would split it into two arguments. Blanks before or after it only separate it from its
+// neighbours, so they pass.
+bool SplitsOrCarriesCommandSyntax(const ShortString& argument);
+
 // The bytes as exactly one argument of a program call: in double quotes, each double quote
 // inside doubled, whatever they hold.
 std::string QuotedArgument(std::string_view bytes);
 
+// The directory of a batch file's CD line: the program directory without its one trailing
+// backslash; the root of the file system, which that would leave empty, is written "/".
+ShortString CdDirectory(const ShortString& programDir);
+
 // Whether the program directory stands whole in a batch file's CD line and in the start argument
 // "/K " + directory + batch file name (the longer of the two), holds no control character, and
-// is the very directory that vndl-cmd's CD changes into when it reads that line (not the root).
+// is the very directory that vndl-cmd's CD changes into when it reads that line.
 bool ProgramDirFitsBatch(const ShortString& programDir, const ShortString& batchFileName);
 
 // Creates (or empties) the file and writes each line followed by CR LF. True when every line

@@ -1,8 +1,8 @@
 // The batch writers and vndl-cmd agree on every program directory that the writers accept: the
-// CD line they write takes vndl-cmd into exactly that directory.
+// CD line they write takes vndl-cmd into exactly that directory. A port is refused only for
+// what would change its line.
 
 #include "BatchText.h"
-#include "FileHelpers.h"
 #include "ProgramInfo.h"
 
 #include <QProcess>
@@ -61,8 +61,7 @@ TEST_P(ProgramDirAgreement, AcceptedDirectoriesAreWhereCdGoes) {
 
     const bool accepted = ProgramDirFitsBatch(programDir, "$tmpktl$.cmd");
     EXPECT_EQ(accepted, c.accepted);
-    const std::string reached =
-        DirectoryAfterCd(work, "CD " + StripTrailingBackslash(programDir).bytes());
+    const std::string reached = DirectoryAfterCd(work, "CD " + CdDirectory(programDir).bytes());
     if (accepted) {
         EXPECT_EQ(reached, directory.string());
     }
@@ -81,7 +80,7 @@ const DirectoryCase kCases[] = {
      "bertragung",
      true},
     {"LeadingBlankName", " lead", true},
-    {"Root", "/", false},
+    {"Root", "/", true},
     {"Tab", "a\tb", false},
     {"StartArgumentTooLong", std::string(220, 'l'), false},
 };
@@ -93,8 +92,40 @@ INSTANTIATE_TEST_SUITE_P(Directories, ProgramDirAgreement, testing::ValuesIn(kCa
 TEST(ProgramDirFitsBatch, RefusesWhatCdWouldReadOtherwise) {
     EXPECT_FALSE(ProgramDirFitsBatch(ShortString("\"x y\"\\"), "$tmpbrv$.cmd"));
     EXPECT_FALSE(ProgramDirFitsBatch(ShortString(" x\\"), "$tmpbrv$.cmd"));
-    EXPECT_FALSE(ProgramDirFitsBatch(ShortString("\\"), "$tmpbrv$.cmd"));
     EXPECT_TRUE(ProgramDirFitsBatch(ShortString("D:\\TOOLS\\"), "$tmpbrv$.cmd"));
 }
+
+struct ArgumentCase {
+    const char* name;
+    std::string argument;
+    bool refused;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PortArgument : public testing::TestWithParam<ArgumentCase> {};
+
+// A port stands unquoted as one argument: only what would change its line is refused.
+TEST_P(PortArgument, RefusesOnlyWhatChangesTheLine) {
+    EXPECT_EQ(SplitsOrCarriesCommandSyntax(ShortString::fromCp850(GetParam().argument)),
+              GetParam().refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, PortArgument,
+                         testing::Values(ArgumentCase{"Plain", "COM2", false},
+                                         ArgumentCase{"TrailingBlank", "COM2 ", false},
+                                         ArgumentCase{"LeadingBlanks", "  COM2", false},
+                                         ArgumentCase{"BlanksOnly", "   ", false},
+                                         ArgumentCase{"Device", "/dev/ttyUSB0", false},
+                                         ArgumentCase{"BlankInside", "COM 2", true},
+                                         ArgumentCase{"OptionAfterBlank", "COM2 -r", true},
+                                         ArgumentCase{"Redirection", "COM2>x", true},
+                                         ArgumentCase{"Quote", "\"COM2", true},
+                                         ArgumentCase{"Variable", "%PORT%", true},
+                                         ArgumentCase{"TrailingTab", "COM2\t", true},
+                                         ArgumentCase{"LineBreak", "COM2\r\nEXIT", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
