@@ -8,6 +8,7 @@
 #include "Session.h"
 #include "Unit1.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -38,7 +39,7 @@ std::vector<std::string> LineBytes(const BackupBatchValues& v) {
         "ECHO.",
         "ECHO                     !! PRESS *HOTSYNC* NOW !!   ",
         "ECHO.",
-        "CD " + StripTrailingBackslash(v.programDir).bytes(),
+        "CD " + CdDirectory(v.programDir).bytes(),
         "pilot-xfer.exe " + v.port.bytes() + " -" + v.option.bytes() + " " +
             TargetArgument(v.target),
     };
@@ -50,13 +51,28 @@ std::vector<std::string> LineBytes(const BackupBatchValues& v) {
     return lines;
 }
 
+bool LinesFit(const BackupBatchValues& v) {
+    const std::vector<std::string> lines = LineBytes(v);
+    return std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.size() <= ShortString::MaxLength;
+    });
+}
+
+// Speed and port are measured with the values after them left empty, so that a line too long
+// is laid to the first value that makes it so.
 std::optional<BackupBatchResult> Refusal(const BackupBatchValues& v) {
     if (!ProgramDirFitsBatch(v.programDir, BatchFileName))
         return BackupBatchResult::ProgramDirUnusable;
-    if (CarriesCommandSyntax(v.port, false) || CarriesCommandSyntax(v.speed, true))
-        return BackupBatchResult::SettingsUnusable;
+    BackupBatchValues upTo = v;
+    upTo.port = upTo.target = ShortString();
+    if (CarriesCommandSyntax(v.speed, true) || !LinesFit(upTo))
+        return BackupBatchResult::SpeedUnusable;
+    upTo.port = v.port;
+    if (SplitsOrCarriesCommandSyntax(v.port) || !LinesFit(upTo))
+        return BackupBatchResult::PortUnusable;
     if (HasControlCharacter(v.target)) return BackupBatchResult::TargetUnusable;
     if (v.target.bytes().starts_with('-')) return BackupBatchResult::TargetLikeOption;
+    if (!LinesFit(v)) return BackupBatchResult::TargetTooLong;
     return std::nullopt;
 }
 
@@ -73,20 +89,13 @@ bool ReplaceBatchFile(const ShortString& batchFile, const std::vector<ShortStrin
 
 std::optional<std::vector<ShortString>> BackupBatchLines(const BackupBatchValues& values,
                                                          BackupBatchResult* refusal) {
-    std::optional<BackupBatchResult> refused = Refusal(values);
-    std::vector<ShortString> lines;
-    if (!refused)
-        for (const std::string& line : LineBytes(values)) {
-            if (line.size() > ShortString::MaxLength) {
-                refused = BackupBatchResult::LineTooLong;
-                break;
-            }
-            lines.push_back(ShortString::fromCp850(line));
-        }
-    if (refused) {
+    if (const std::optional<BackupBatchResult> refused = Refusal(values)) {
         if (refusal) *refusal = *refused;
         return std::nullopt;
     }
+    std::vector<ShortString> lines;
+    for (const std::string& line : LineBytes(values))
+        lines.push_back(ShortString::fromCp850(line));
     return lines;
 }
 

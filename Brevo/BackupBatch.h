@@ -26,17 +26,20 @@ struct BackupBatchValues {
 enum class BackupBatchResult {
     Started,            // the file was written whole and its session started
     ProgramDirUnusable, // the program directory does not fit the lines or holds a control char
-    SettingsUnusable,   // port or speed would change what their lines do
+    SpeedUnusable,      // the speed would change what its lines do, or make one pass 255
+    PortUnusable,       // the port would change what its lines do, or make one pass 255
     TargetUnusable,     // the profile directory holds a control character
     TargetLikeOption,   // the profile directory begins with "-": pilot-xfer would take an option
-    LineTooLong,        // a line would pass 255 characters and be cut
+    TargetTooLong,      // the profile directory would make the pilot-xfer line pass 255
     NotWritten,         // the file could not be written whole: nothing started
 };
 
 // The lines for these values, each as it is written; nothing when the values are refused (see
-// BackupBatchResult). A profile directory with blanks or command characters is written in
-// double quotes (a quote inside doubled), so that it reaches pilot-xfer as one argument; any
-// other directory stands as it is.
+// BackupBatchResult). Each value is checked with those before it, in the order program
+// directory, speed, port, profile directory, so a refusal names the first one that does not fit.
+// Port and speed are written unchanged. A profile directory with blanks or command characters is
+// written in double quotes (a quote inside doubled), so that it reaches pilot-xfer as one
+// argument; any other directory stands as it is.
 std::optional<std::vector<ShortString>> BackupBatchLines(const BackupBatchValues& values,
                                                          BackupBatchResult* refusal = nullptr);
 

@@ -30,13 +30,15 @@ ShortString RefusalText(BackupBatchResult result) {
     switch (result) {
     case BackupBatchResult::ProgramDirUnusable:
         return " The program directory does not fit into the batch file, nothing started.";
-    case BackupBatchResult::SettingsUnusable:
-        return " Port or speed in VNDL.INI cannot go into the batch file, nothing started.";
+    case BackupBatchResult::SpeedUnusable:
+        return " The speed in VNDL.INI cannot go into the batch file, nothing started.";
+    case BackupBatchResult::PortUnusable:
+        return " The port in VNDL.INI cannot go into the batch file, nothing started.";
     case BackupBatchResult::TargetUnusable:
         return " The profile directory holds a control character, nothing started.";
     case BackupBatchResult::TargetLikeOption:
         return " The profile directory begins with \"-\", nothing started.";
-    case BackupBatchResult::LineTooLong:
+    case BackupBatchResult::TargetTooLong:
         return " The profile directory is too long for the pilot-xfer line, nothing started.";
     case BackupBatchResult::NotWritten:
         return " The batch file could not be written, nothing started.";

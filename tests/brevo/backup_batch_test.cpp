@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "FileRules.h"
 #include "FullDisk.h"
+#include "ProgramInfo.h"
 #include "Unit1.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,13 @@ std::ostream& operator<<(std::ostream& os, const LinesCase& c) {
     return os << c.label;
 }
 
+// The program directory as the program forms it from its own path.
+ShortString ProgramDirOf(const char* programPath) {
+    ShortString dir, name, ext;
+    SplitPath(programPath, dir, name, ext);
+    return dir;
+}
+
 BackupBatchValues Example(bool pause = true) {
     return {"D:\\PALM\\", "COM2", "57600", pause, "u", "D:\\SAVE\\ME"};
 }
@@ -139,8 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"empty target", Changed([](auto& v) { v.target = ""; }),
                   Text("SET PILOTRATE=57600", "COM2", "57600", "CD D:\\PALM",
                        "pilot-xfer.exe COM2 -u ", true)},
-        LinesCase{"root program directory", Changed([](auto& v) { v.programDir = "C:\\"; }),
-                  Text("SET PILOTRATE=57600", "COM2", "57600", "CD C:", ExampleTool, true)},
+        LinesCase{"the root as program directory",
+                  Changed([](auto& v) { v.programDir = ProgramDirOf("/brevo"); }),
+                  Text("SET PILOTRATE=57600", "COM2", "57600", "CD /", ExampleTool, true)},
+        LinesCase{"a port with a trailing blank stands unchanged",
+                  Changed([](auto& v) { v.port = "COM2 "; }),
+                  Text("SET PILOTRATE=57600", "COM2 ", "57600", "CD D:\\PALM",
+                       "pilot-xfer.exe COM2  -u D:\\SAVE\\ME", true)},
         LinesCase{
             "program directory with blanks stays unquoted",
             Changed([](auto& v) { v.programDir = "/home/u/my palm\\"; }),
@@ -169,10 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "pilot-xfer.exe COM2 -u " + std::string(232, 'd'), true)},
         LinesCase{"a directory that would cut the line",
                   Changed([](auto& v) { v.target = ShortString(std::string(233, 'd')); }), "",
-                  BackupBatchResult::LineTooLong},
+                  BackupBatchResult::TargetTooLong},
         LinesCase{"quotes that would cut the line",
                   Changed([](auto& v) { v.target = ShortString(std::string(230, 'd') + " "); }), "",
-                  BackupBatchResult::LineTooLong},
+                  BackupBatchResult::TargetTooLong},
         LinesCase{"a directory that pilot-xfer would take for an option",
                   Changed([](auto& v) { v.target = "-rf"; }), "",
                   BackupBatchResult::TargetLikeOption},
@@ -180,11 +193,22 @@ INSTANTIATE_TEST_SUITE_P(
                   Changed([](auto& v) { v.target = "/x/a\r\nDEL b"; }), "",
                   BackupBatchResult::TargetUnusable},
         LinesCase{"a redirection in the port", Changed([](auto& v) { v.port = "COM1>x"; }), "",
-                  BackupBatchResult::SettingsUnusable},
-        LinesCase{"a blank in the port", Changed([](auto& v) { v.port = "COM1 -r"; }), "",
-                  BackupBatchResult::SettingsUnusable},
+                  BackupBatchResult::PortUnusable},
+        LinesCase{"a blank inside the port", Changed([](auto& v) { v.port = "COM1 -r"; }), "",
+                  BackupBatchResult::PortUnusable},
+        LinesCase{"a port too long for its lines, with a short directory",
+                  Changed([](auto& v) { v.port = ShortString("COM" + std::string(240, '7')); }), "",
+                  BackupBatchResult::PortUnusable},
+        LinesCase{"a directory too long with the port before it", Changed([](auto& v) {
+                      v.port = ShortString("COM" + std::string(200, '7'));
+                      v.target = ShortString(std::string(40, 'd'));
+                  }),
+                  "", BackupBatchResult::TargetTooLong},
         LinesCase{"a pipe in the speed", Changed([](auto& v) { v.speed = "9600|x"; }), "",
-                  BackupBatchResult::SettingsUnusable},
+                  BackupBatchResult::SpeedUnusable},
+        LinesCase{"a speed too long for its lines",
+                  Changed([](auto& v) { v.speed = ShortString(std::string(240, '9')); }), "",
+                  BackupBatchResult::SpeedUnusable},
         LinesCase{"a line break in the program directory",
                   Changed([](auto& v) { v.programDir = "/x/a\nb\\"; }), "",
                   BackupBatchResult::ProgramDirUnusable},

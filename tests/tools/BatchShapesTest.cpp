@@ -1,7 +1,9 @@
-// The three programs' batch files, line for line as the programs write them, run end to end by
-// vndl-cmd with the stand-in tools.
+// The three programs' batch files, line for line as the programs write them (Brevo's from its own
+// batch unit), run end to end by vndl-cmd with the stand-in tools.
 
+#include "BackupBatch.h"
 #include "DeviceInfoLines.h"
+#include "ProgramInfo.h"
 #include "ToolRun.h"
 
 #include <QDir>
@@ -51,17 +53,19 @@ std::string rateLine(const std::string& speed) {
     return "SET PILOTRATE=" + std::string(speed == "115200" ? "H" : "") + speed;
 }
 
+// Brevo's own lines for a program in bin.
 std::string backupBatch(const fs::path& bin, const std::string& speed, const std::string& port,
-                        const std::string& option, const std::string& target, bool pause) {
-    std::string batch =
-        lines({"@ECHO OFF", "REM  Automatic generated file by Brevo/2", rateLine(speed),
-               "ECHO Transfer started by \"Brevo\"",
-               "ECHO You can stop the transfer by pressing CTRL+C or close Brevo !",
-               "ECHO Speed: " + speed + "  Port: " + port, "ECHO.",
-               "ECHO                     !! PRESS *HOTSYNC* NOW !!   ", "ECHO.",
-               "CD " + bin.string(), "pilot-xfer.exe " + port + " -" + option + " " + target});
-    if (pause) batch += lines({"ECHO -Press any key for Exit-", "PAUSE >nul"});
-    return batch + lines({"EXIT"});
+                        const std::string& option, const fs::path& target, bool pause) {
+    BackupBatchValues values{{},    ShortString(port),   ShortString(speed),
+                             pause, ShortString(option), ShortString(target.string())};
+    ShortString name, ext;
+    SplitPath(ShortString((bin / "brevo").string()), values.programDir, name, ext);
+    const auto written = BackupBatchLines(values);
+    if (!written) return {};
+    std::string batch;
+    for (const ShortString& line : *written)
+        batch += line.bytes() + kCrLf;
+    return batch;
 }
 
 std::string infoBatch(const fs::path& bin, const std::string& speed, const std::string& port) {
@@ -105,8 +109,9 @@ struct BackupCase {
     const char* name;
     std::string option;
     std::string speed;
+    std::string port; // the handheld is on COM2
     bool pause;
-    bool quotedTarget; // a target with a blank, quoted
+    bool blankInTarget;
     std::map<std::string, std::string> targetBefore;
     std::vector<std::string> says;
     std::map<std::string, std::string> targetAfter;
@@ -125,20 +130,18 @@ TEST_P(BackupBatchTest, RunsTheTransfer) {
         WriteFile(dir.Databases("COM2") / name, content);
         fs::last_write_time(dir.Databases("COM2") / name, modified);
     }
-    // The backup program writes the directory as it stands; one with blanks needs quotes.
     QTemporaryDir plain(QDir::tempPath() + "/vndl-save-XXXXXX");
     const fs::path target =
-        c.quotedTarget ? dir.Root() / "save me" : fs::path(plain.path().toStdString()) / "save";
+        c.blankInTarget ? dir.Root() / "save me" : fs::path(plain.path().toStdString()) / "save";
     fs::create_directories(target);
     for (const auto& [name, content] : c.targetBefore) {
         WriteFile(target / name, content);
         if (content != "stale") fs::last_write_time(target / name, modified);
     }
 
-    const std::string targetText = c.quotedTarget ? "\"" + target.string() + "\"" : target.string();
-    const RunResult run =
-        runBatch(dir, "$tmpbrv$.cmd",
-                 backupBatch(dir.Bin(), c.speed, "COM2", c.option, targetText, c.pause));
+    const std::string batch = backupBatch(dir.Bin(), c.speed, c.port, c.option, target, c.pause);
+    ASSERT_NE(batch, "") << "Brevo refused the values";
+    const RunResult run = runBatch(dir, "$tmpbrv$.cmd", batch);
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -157,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BackupCase{"Complete",
                                "b",
                                "115200",
+                               "COM2",
                                true,
                                false,
                                {},
@@ -168,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BackupCase{"Update",
                                "u",
                                "57600",
+                               "COM2 ",
                                false,
                                false,
                                {{"Memo.pdb", "memo"}, {"App.prc", "stale"}},
@@ -178,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BackupCase{"Sync",
                                "s",
                                "9600",
+                               "COM2",
                                true,
                                true,
                                {{"Memo.pdb", "memo"}, {"Gone.pdb", "gone"}},
@@ -188,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BackupCase{"Restore",
                                "r",
                                "38400",
+                               "COM2",
                                false,
                                false,
                                {{"Old.pdb", "old"}},
