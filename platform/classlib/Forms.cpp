@@ -11,10 +11,6 @@
 
 namespace {
 
-// The frame around a form's client area when the data gives only the frame's size.
-constexpr int kFrameWidth = 8;
-constexpr int kFrameHeight = 32;
-
 int VirtualKey(int key) {
     switch (key) {
     case Qt::Key_Backspace:
@@ -189,7 +185,7 @@ void TForm::SetClientHeight(int height) {
 
 void TForm::ApplyBounds() {
     TControl::ApplyBounds(); // records the frame's bounds
-    QSize client(Width() - kFrameWidth, Height() - kFrameHeight);
+    QSize client = QSize(Width(), Height()) - kWindowFrame;
     if (clientSize_.width() > 0) client.setWidth(clientSize_.width());
     if (clientSize_.height() > 0) client.setHeight(clientSize_.height());
     client = client.expandedTo(QSize(1, 1));
@@ -204,16 +200,19 @@ void TForm::ApplyBounds() {
 }
 
 void TForm::PlaceOnDesktop() {
+    move(DesktopPlace(Left(), Bottom(),
+                      QSize(std::max(Width(), width()), std::max(Height(), height()))));
+}
+
+QPoint DesktopPlace(int left, int bottom, QSize frame) {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
+    if (!screen) return {};
     const QRect desktop = screen->availableGeometry();
-    const QSize frame(std::max(Width(), width()), std::max(Height(), height()));
-    // Kept on the desktop where the desktop is large enough.
-    const int x = std::clamp(desktop.left() + Left(), desktop.left(),
+    const int x = std::clamp(desktop.left() + left, desktop.left(),
                              std::max(desktop.left(), desktop.right() + 1 - frame.width()));
-    const int y = std::clamp(desktop.bottom() + 1 - Bottom() - frame.height(), desktop.top(),
+    const int y = std::clamp(desktop.bottom() + 1 - bottom - frame.height(), desktop.top(),
                              std::max(desktop.top(), desktop.bottom() + 1 - frame.height()));
-    move(x, y);
+    return {x, y};
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event) {

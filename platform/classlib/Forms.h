@@ -86,6 +86,14 @@ private:
     QSize clientSize_; // as the data set it; 0: follows from the frame's size
 };
 
+// The frame around a window's client area that form data count in a window's Width and Height.
+inline constexpr QSize kWindowFrame(8, 32);
+
+// Where a top-level window goes whose frame of that size has its lower-left corner at left,
+// bottom from the desktop's lower-left corner: the frame's top-left point in the window system's
+// coordinates, kept on the desktop where the desktop is large enough; (0, 0) without a screen.
+QPoint DesktopPlace(int left, int bottom, QSize frame);
+
 class QKeyEvent;
 // The OnScan code of a key: 256 + virtual key, a character's code page 850 code, or kbNull.
 int KeyCodeOf(const QKeyEvent& event);

@@ -1,5 +1,6 @@
 #include "TChangeDirDialog.h"
 
+#include "Forms.h"
 #include "ProgramInfo.h"
 
 #include <QApplication>
@@ -9,7 +10,7 @@
 
 namespace {
 
-// The dialog's client area; the data's Width and Height are its frame around it.
+// The dialog's client area when the data give no size (the class default).
 constexpr QSize kClientSize(440, 300);
 
 // Refuses a directory that would become another name as a short string.
@@ -43,7 +44,11 @@ bool TChangeDirDialog::Execute() {
     if (!okName_.empty()) dialog.setLabelText(QFileDialog::Accept, okName_.toQString());
     dialog.setDirectory(directory_.empty() ? QDir::currentPath()
                                            : QString::fromStdString(SystemPath(directory_)));
-    dialog.resize(kClientSize.expandedTo(dialog.minimumSizeHint()));
+    // Placed as a form is: the data's Width and Height are the frame around the client area.
+    const QSize frame(width_ > 0 ? width_ : kClientSize.width() + kWindowFrame.width(),
+                      height_ > 0 ? height_ : kClientSize.height() + kWindowFrame.height());
+    dialog.resize((frame - kWindowFrame).expandedTo(dialog.minimumSizeHint()));
+    dialog.move(DesktopPlace(left_, bottom_, dialog.size() + kWindowFrame));
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;
