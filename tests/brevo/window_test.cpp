@@ -1,8 +1,9 @@
 // Brevo's windows, built from their form data and driven as a user drives them: the set-up from
-// the settings file, picking a profile, View, Delete, Close Brevo, the four transfer buttons,
-// the profile directories they act on, the add-profile window (its beeps, Create, the names it
-// refuses, the cancel button, a close by the frame, a set-up that cannot open the settings file)
-// and the view-profile window's two lists.
+// the settings file, picking a profile, View, Delete, Close Brevo (and its failed write), the
+// four transfer buttons and what they refuse, the profile directories they act on, the
+// add-profile window (its beeps, Create, its failed write and the names it refuses, the cancel
+// button, a close by the frame, a set-up that cannot open the settings file, the directory
+// dialog) and the view-profile window's two lists.
 
 #include "BackupBatch.h"
 #include "Beep.h"
@@ -26,12 +27,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <initializer_list>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -93,6 +97,27 @@ void ForgetQuitRequest() {
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
 }
+
+// While it lives no file of the process may grow, as on a full disk: a write to the settings
+// file fails.
+class NoRoomForFiles {
+public:
+    NoRoomForFiles() : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &limit_);
+        const rlimit none{0, limit_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoRoomForFiles() {
+        setrlimit(RLIMIT_FSIZE, &limit_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    NoRoomForFiles(const NoRoomForFiles&) = delete;
+    NoRoomForFiles& operator=(const NoRoomForFiles&) = delete;
+
+private:
+    void (*signal_)(int);
+    rlimit limit_{};
+};
 
 using Beeps = QList<QPair<unsigned, unsigned>>;
 
@@ -318,7 +343,8 @@ private slots:
     }
 
     void viewListsTheProfileAndASecondViewKeepsIt() {
-        for (const char* name : {"Memo.prc", "Notes.PDB", "Memo.pdb", "ADDR.PRC"})
+        for (const char* name :
+             {"Memo.prc", "Notes.PDB", "Memo.pdb", "ADDR.PRC", ".Hidden.prc", ".hidden.pdb"})
             WriteBytes(files.filePath(QString("daily/") + name), "x");
         QDir(files.filePath("daily")).mkdir("OLD");
         QDir(files.filePath("daily")).mkdir("old.pdb");
@@ -345,17 +371,34 @@ private slots:
         QCOMPARE(Form3->PdbList->FileNames(), QStringList{});
     }
 
-    void viewOfAProfileWithoutDirectoryShowsTheCurrentDirectory() {
-        Store({{"BackUp", "DefaultProfile", "Gone"}});
+    // Neither an empty directory nor a missing folder gets a message: the lists show the current
+    // directory's files, or nothing.
+    void viewOfAnAbsentDirectory_data() {
+        QTest::addColumn<QString>("directory"); // in the test's folder; empty: the profile has none
+        QTest::addColumn<QStringList>("applications");
+        QTest::newRow("no directory: the current one") << "" << QStringList{"Here.prc"};
+        QTest::newRow("a folder that does not exist") << "gone" << QStringList{};
+    }
+    void viewOfAnAbsentDirectory() {
+        QFETCH(QString, directory);
+        QFETCH(QStringList, applications);
+        const QString profileDir = directory.isEmpty() ? QString() : files.filePath(directory);
+        QList<QStringList> stored{{"BackUp", "DefaultProfile", "Gone"}};
+        if (!directory.isEmpty()) stored.append({"BackUpProfile", "Gone", profileDir});
+        Store(stored);
         const QString here = QDir::currentPath();
         QDir(files.path()).mkdir("here");
         QDir::setCurrent(files.filePath("here"));
         WriteBytes(files.filePath("here/Here.prc"), "x");
         StartBrevo();
+        const QString status = Status();
         Click(Form1->BitBtn7);
         QDir::setCurrent(here);
-        QCOMPARE(ViewDir, ShortString());
-        QCOMPARE(Form3->PrcList->FileNames(), QStringList{"Here.prc"});
+        QVERIFY(Form3->isVisible());
+        QCOMPARE(ViewDir.toQString(), profileDir);
+        QCOMPARE(Form3->PrcList->FileNames(), applications);
+        QCOMPARE(Form3->PdbList->FileNames(), QStringList());
+        QCOMPARE(Status(), status);
     }
 
     // The view window's yellow and blue lists and the main window's grey list keep the text a
@@ -414,6 +457,25 @@ private slots:
         ForgetQuitRequest();
         StartBrevo();
         QCOMPARE(Form1->BackUpProfile->SelText().toQString(), stored);
+    }
+
+    // The settings file has no room for the default: the write error is reported and Brevo
+    // keeps running with its settings object; pressed again with room, Close Brevo stores and ends.
+    void aFailedCloseBrevoKeepsBrevoRunning() {
+        StartWithProfiles();
+        PickProfile(1);
+        {
+            const NoRoomForFiles full;
+            Click(Form1->BitBtn1);
+        }
+        expectedBoxes = {"Critical Error: Write Error."};
+        QCOMPARE(errorBoxes.size(), 1);
+        QCOMPARE(app->HaltCode(), std::nullopt);
+        QVERIFY(Form1->isVisible());
+        QCOMPARE(Stored("BackUp", "DefaultProfile"), ShortString("<none>"));
+        Click(Form1->BitBtn1);
+        QCOMPARE(app->HaltCode(), std::optional<int>(0));
+        QCOMPARE(Stored("BackUp", "DefaultProfile"), ShortString("Weekly"));
     }
 
     void closingByTheFrameStoresNothing() {
@@ -502,29 +564,57 @@ private slots:
         QVERIFY(Seen().contains("pilot-xfer.exe COM1 -s \r\n"));
     }
 
+    // Each refusal names what is at fault: the profile's directory, the port or the speed from
+    // "VNDL.INI", the program directory, or a batch file that cannot be written.
     void refusedTransfersSayWhyAndStartNothing_data() {
-        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("status");
-        QTest::newRow("control character")
+        const QString port =
+            " The port in VNDL.INI cannot go into the batch file, nothing started.";
+        QTest::newRow("directory with a control character")
+            << "directory"
             << "/x/a\tb"
             << " The profile directory holds a control character, nothing started.";
-        QTest::newRow("too long for the line")
+        QTest::newRow("directory too long for the line")
+            << "directory"
             << "/" + QString(240, 'd')
             << " The profile directory is too long for the pilot-xfer line, nothing started.";
+        QTest::newRow("port with a redirection") << "COMPORT"
+                                                 << "COM1>x" << port;
+        QTest::newRow("port with a blank inside") << "COMPORT"
+                                                  << "COM1 -r" << port;
+        QTest::newRow("port too long for its lines") << "COMPORT"
+                                                     << "COM" + QString(240, '7') << port;
+        QTest::newRow("speed with a pipe")
+            << "COMSPEED"
+            << "9600|x"
+            << " The speed in VNDL.INI cannot go into the batch file, nothing started.";
+        QTest::newRow("program directory with a tab")
+            << "program directory"
+            << "/x/a\tb\\"
+            << " The program directory does not fit into the batch file, nothing started.";
         QTest::newRow("batch file cannot be written")
-            << "<unwritable>"
+            << "batch file"
+            << ""
             << " The batch file could not be written, nothing started.";
     }
     void refusedTransfersSayWhyAndStartNothing() {
-        QFETCH(QString, directory);
+        QFETCH(QString, setting);
+        QFETCH(QString, value);
         QFETCH(QString, status);
-        if (directory == "<unwritable>") {
-            QDir(programDir).mkdir("$tmpbrv$.cmd");
-            directory = "/x";
-        }
-        Store({{"BackUpProfile", "P", directory}, {"BackUp", "DefaultProfile", "P"}});
+        const QString directory = setting == "directory" ? value : files.filePath("daily");
+        QList<QStringList> stored{{"BackUpProfile", "P", directory},
+                                  {"BackUp", "DefaultProfile", "P"}};
+        if (setting.startsWith("COM")) stored.append({"General", setting, value});
+        Store(stored);
+        if (setting == "batch file") QDir(programDir).mkdir("$tmpbrv$.cmd");
         StartBrevo();
+        const ShortString ownDirectory = ProgramDir;
+        if (setting == "program directory")
+            ProgramDir = ShortString(value); // as if Brevo lay there
         Click(Form1->CompleteButton);
+        ProgramDir = ownDirectory;
         QCOMPARE(Status(), status);
         QTest::qWait(100);
         QCOMPARE(Runs(), 0);
@@ -744,6 +834,31 @@ private slots:
         QCOMPARE(Stored("BackUpProfile", name), before);
     }
 
+    // The settings file has no room for the profile: the write error is reported, nothing else
+    // changes and the window stays open with its settings object, so Create can be tried again.
+    void aFailedCreateKeepsTheWindow() {
+        StartWithProfiles();
+        const QString status = Status();
+        Click(Form1->BitBtn6);
+        Type(Form2->NewProfileName, "Monthly");
+        Type(Form2->NewProfilePath, "/m");
+        {
+            const NoRoomForFiles full;
+            Click(Form2->BitBtn2);
+        }
+        expectedBoxes = {"Critical Error: Write Error."};
+        QCOMPARE(errorBoxes.size(), 1);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(Form2->HasSettingsFile());
+        QVERIFY(beeps.isEmpty());
+        QCOMPARE(Status(), status);
+        QCOMPARE(Form1->BackUpProfile->Items().Count(), 2);
+        QCOMPARE(Stored("BackUpProfile", "Monthly"), ShortString("<none>"));
+        Click(Form2->BitBtn2);
+        QVERIFY(!Form2->isVisible());
+        QCOMPARE(Stored("BackUpProfile", "Monthly"), ShortString("/m"));
+    }
+
     void cancelAndFrameCloseStoreNothing_data() {
         QTest::addColumn<bool>("byFrame");
         QTest::newRow("cancel button") << false;
@@ -812,12 +927,14 @@ private slots:
         // Confirmed: the field holds the directory.
         const QString chosen = files.filePath("weekly");
         QString okName;
+        QRect placed;
         const auto confirm = [&](const QString& directory) {
             QTimer::singleShot(0, [&, directory] {
                 QWidget* modal = nullptr;
                 QTRY_VERIFY((modal = QApplication::activeModalWidget()) != nullptr);
                 auto* dialog = static_cast<QFileDialog*>(modal);
                 okName = dialog->labelText(QFileDialog::Accept);
+                placed = QRect(dialog->frameGeometry().topLeft(), dialog->size());
                 dialog->selectFile(directory);
                 QMetaObject::invokeMethod(dialog, "accept");
             });
@@ -825,6 +942,10 @@ private slots:
         };
         confirm(chosen);
         QCOMPARE(okName, QString("Select"));
+        // Placed as its data say, from the desktop's lower-left corner: the frame at Left 0,
+        // Bottom 218 and 332 high, around the class's client area of 440 x 300.
+        const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(placed, QRect(desktop.left(), desktop.bottom() + 1 - 218 - 332, 440, 300));
         QCOMPARE(Form2->NewProfilePath->Text().toQString(), chosen);
         // A directory whose name holds a backslash is not taken; the field keeps its text.
         QDir(files.path()).mkdir("a\\b");
