@@ -1,3 +1,4 @@
+#include "ClickGuard.h"
 #include "Dispatcher.h"
 #include "Forms.h"
 #include "Halt.h"
@@ -11,6 +12,7 @@ TApplication::TApplication(int& argc, char** argv)
     : ownApp_(std::make_unique<QApplication>(argc, argv)) {
     InitProgramArguments(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    ClickGuard::Install();
     ForgetHalt();
     SetErrorBoxHook({});
     Application = this;
@@ -18,6 +20,7 @@ TApplication::TApplication(int& argc, char** argv)
 
 TApplication::TApplication() {
     QApplication::setQuitOnLastWindowClosed(false);
+    ClickGuard::Install();
     ForgetHalt();
     SetErrorBoxHook({});
     Application = this;
@@ -26,6 +29,7 @@ TApplication::TApplication() {
 TApplication::~TApplication() {
     for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
         delete *it;
+    ClickGuard::Remove();
     for (auto& forget : forgetters_)
         forget();
     if (Application == this) Application = nullptr;

@@ -26,8 +26,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -183,6 +186,9 @@ class BrevoWindowTest : public QObject {
 private slots:
     void initTestCase() {
         SetHaltHook([](int code) { throw ProgramHalt{code}; });
+        // The clicks here come one at a time, never sooner after a window closed than the user's
+        // next click would (the click guard's own tests have those).
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
         SetBeepObserver([this](unsigned hz, unsigned ms) { beeps.append({hz, ms}); });
         programDir = QCoreApplication::applicationDirPath();
         WriteBytes(Processor(), StandIn);
@@ -619,6 +625,46 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(Runs(), 0);
         QDir(programDir).rmdir("$tmpbrv$.cmd");
+    }
+
+    // A start the run-time refuses is no transfer: the bar says that nothing was started and
+    // why, and the text fits the bar, a long name cut at its front.
+    void refusedStartSaysSo_data() {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("status"); // "@" stands for the name, whole or its end
+        QTest::newRow("terminal not found")
+            << QByteArray("VNDL_TERMINAL") << QByteArray("no-such-terminal")
+            << " Nothing started: the terminal \"@\" cannot be found or run.";
+        QTest::newRow("long terminal name")
+            << QByteArray("VNDL_TERMINAL") << "/opt/" + QByteArray(200, 't') + "/xterm"
+            << " Nothing started: the terminal \"@\" cannot be found or run.";
+        QTest::newRow("command processor not found")
+            << QByteArray("COMSPEC") << QByteArray("/no/such/cmd")
+            << " Nothing started: the command processor \"@\" cannot be found or run.";
+    }
+    void refusedStartSaysSo() {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, status);
+        const QByteArray before = qgetenv(variable.constData());
+        const auto restore = qScopeGuard([&] { qputenv(variable.constData(), before); });
+        qputenv(variable.constData(), value);
+        StartWithProfiles();
+        PickProfile(0);
+
+        Click(Form1->CompleteButton);
+
+        const QString shown = Form1->Status->ShownText();
+        const QStringList around = status.split('@');
+        const QString name =
+            shown.mid(around[0].size(), shown.size() - around[0].size() - around[1].size());
+        QVERIFY2(shown.startsWith(around[0]) && shown.endsWith(around[1]), qPrintable(shown));
+        QVERIFY2(name == value || (name.startsWith("...") && value.endsWith(name.mid(3).toUtf8())),
+                 qPrintable(shown));
+        auto* label = Form1->Status->findChild<QLabel*>();
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+        QCOMPARE(Runs(), 0);
     }
 
     void aLongDirectoryCutsOnlyTheStatusText() {

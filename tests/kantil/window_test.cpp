@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -62,6 +64,19 @@ bool StatusFitsTheBar() {
     auto* label = Form1->StatusBar1->findChild<QLabel*>();
     return label &&
            label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+}
+
+// The status text names the name between its wording: whole or, where the bar has no room for
+// it, its end behind "..." with not one character more than fits.
+bool StatusNames(const QString& before, const QString& name, const QString& after) {
+    const QString shown = Form1->StatusBar1->ShownText();
+    if (!shown.startsWith(before) || !shown.endsWith(after) || !StatusFitsTheBar()) return false;
+    const QString rest = shown.mid(before.size(), shown.size() - before.size() - after.size());
+    if (rest == name) return true;
+    if (!rest.startsWith("...") || !name.endsWith(rest.mid(3))) return false;
+    auto* label = Form1->StatusBar1->findChild<QLabel*>();
+    const QString oneMore = before + "..." + name.right(rest.size() - 2) + after;
+    return label->fontMetrics().horizontalAdvance(oneMore) > label->contentsRect().width();
 }
 
 void Click(TControl* control) {
@@ -136,6 +151,9 @@ class KantilWindowTest : public QObject {
 private slots:
     void initTestCase() {
         SetHaltHook([](int code) { throw ProgramHalt{code}; });
+        // The clicks here come one at a time, never sooner after a window closed than the user's
+        // next click would (the click guard's own tests have those).
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
         programDir = QCoreApplication::applicationDirPath();
         WriteBytes(Processor(), WaitingProcessor);
         QFile::setPermissions(Processor(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -633,31 +651,44 @@ private slots:
         QVERIFY(ReadAll(Processor() + ".seen").contains("-i  \"" + absolute.toUtf8() + "\"\r\n"));
     }
 
-    // A name that a short string cannot hold would become another name: it is refused where it
-    // enters, and a file of that other name beside it is never taken instead.
+    // A name that would become another name (a character code page 850 cannot hold, more than
+    // 255 characters, a backslash that would separate folders) is refused where it enters, and a
+    // file of that other name is never taken instead. The status text names the refused file,
+    // cut at its front to fit the bar.
     void refusedNames_data() {
         QTest::addColumn<QString>("how");       // "add" or "start"
         QTest::addColumn<QStringList>("names"); // "@" stands for the user's folder
-        QTest::addColumn<QString>("status");
-        QTest::newRow("start: euro sign") << "start" << QStringList{"@/€uro.prc", "@/ok.prc"}
-                                          << "Parameter 1 abgelehnt (Codepage 850).";
+        QTest::addColumn<QString>("shownName"); // the refused name as the bar shows it
+        QTest::addColumn<QString>("wording");   // after the name
+        QTest::newRow("start: euro sign")
+            << "start" << QStringList{"@/€uro.prc", "@/ok.prc"} << "@/?uro.prc"
+            << " abgelehnt (Codepage 850).";
         QTest::newRow("start: too long")
             << "start" << QStringList{"@/ok.prc", "@/" + QString(300, 'l')}
-            << "Parameter 2 abgelehnt (über 255 Zeichen).";
+            << "@/" + QString(300, 'l') << " abgelehnt (über 255 Zeichen).";
         QTest::newRow("start: two refused")
-            << "start" << QStringList{"@/€uro.prc", "@/ok.prc", "@/€2.prc"}
-            << "Parameter 1 und 1 weitere abgelehnt.";
-        QTest::newRow("add: euro sign")
-            << "add" << QStringList{"@/€uro.prc"} << "File abgelehnt (Codepage 850).";
+            << "start" << QStringList{"@/€uro.prc", "@/ok.prc", "@/€2.prc"} << "@/?uro.prc"
+            << " und 1 weitere abgelehnt.";
+        QTest::newRow("start: backslash")
+            << "start" << QStringList{"@/a\\b.prc", "@/ok.prc"} << "@/a\\b.prc"
+            << " abgelehnt (Backslash im Namen).";
+        QTest::newRow("add: euro sign") << "add" << QStringList{"@/€uro.prc"} << "@/?uro.prc"
+                                        << " abgelehnt (Codepage 850).";
+        QTest::newRow("add: backslash") << "add" << QStringList{"@/a\\b.prc"} << "@/a\\b.prc"
+                                        << " abgelehnt (Backslash im Namen).";
     }
 
     void refusedNames() {
         QFETCH(QString, how);
         QFETCH(QStringList, names);
-        QFETCH(QString, status);
+        QFETCH(QString, shownName);
+        QFETCH(QString, wording);
         names.replaceInStrings("@", files.path());
         UserFile("€uro.prc", "euro");
         UserFile("?uro.prc", "the other file");
+        UserFile("a\\b.prc", "backslash");
+        QVERIFY(QDir(files.path()).mkpath("a"));
+        UserFile("a/b.prc", "the other file");
         UserFile("ok.prc", "ok");
         QStringList expected;
         if (how == "start") {
@@ -670,40 +701,43 @@ private slots:
             Click(Form1->BitBtn5);
         }
         QCOMPARE(Entries(), expected);
-        QCOMPARE(Form1->StatusBar1->ShownText(), status);
-        QVERIFY(StatusFitsTheBar());
+        QVERIFY2(StatusNames("", shownName.replace("@", files.path()), wording),
+                 qPrintable(Form1->StatusBar1->ShownText()));
     }
 
-    void installRefuses_data() {
-        QTest::addColumn<QStringList>("entries");
-        QTest::addColumn<bool>("batchInTheWay");
-        QTest::addColumn<QString>("status");
-        QTest::newRow("empty list") << QStringList() << false << "Keine Files in der Liste.";
-        QTest::newRow("line break in a name") << QStringList{"/a.prc", "/b\nEXIT.prc"} << false
-                                              << "Eintrag 2 mit Steuerzeichen, kein Start.";
-        QTest::newRow("no entry fits") << QStringList{"/" + QString(240, 'y')} << false
-                                       << "Kein File passt in die Befehlszeile.";
-        QTest::newRow("batch file not written")
-            << QStringList{"/a.prc"} << true << "Batch-File nicht geschrieben, kein Start.";
+    void refusedStartKeepsTheList_data() {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("wording"); // then the name of what is missing
+        QTest::newRow("terminal not found")
+            << QByteArray("VNDL_TERMINAL") << QByteArray("kein-terminal")
+            << "Kein Start, Terminal fehlt: ";
+        QTest::newRow("long terminal name")
+            << QByteArray("VNDL_TERMINAL") << "/opt/" + QByteArray(200, 't') + "/xterm"
+            << "Kein Start, Terminal fehlt: ";
+        QTest::newRow("command processor not found")
+            << QByteArray("COMSPEC") << QByteArray("/kein/cmd") << "Kein Start, kein Programm: ";
     }
-
-    void installRefuses() {
-        QFETCH(QStringList, entries);
-        QFETCH(bool, batchInTheWay);
-        QFETCH(QString, status);
-        if (batchInTheWay) QVERIFY(QDir(programDir).mkdir("$tmpktl$.cmd"));
-        StartKantil(entries);
+    void refusedStartKeepsTheList() {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, wording);
+        const QByteArray before = qgetenv(variable.constData());
+        const auto restore = qScopeGuard([&] { qputenv(variable.constData(), before); });
+        qputenv(variable.constData(), value);
+        WriteBytes(ListFile(), "/kept.prc\r\n");
+        StartKantil({"/a.prc"});
 
         Click(Form1->BitBtn1);
 
-        QCOMPARE(Status(), status);
-        QCOMPARE(Form1->StatusBar1->ShownText(), status);
-        QVERIFY(StatusFitsTheBar());
-        QVERIFY(!QFile::exists(Processor() + ".runs"));
-        QCOMPARE(Entries(), entries);
-        QVERIFY(!QFile::exists(ListFile()));
+        QVERIFY2(StatusNames(wording, QString::fromUtf8(value), ""),
+                 qPrintable(Form1->StatusBar1->ShownText()));
+        QCOMPARE(Entries(), (QStringList{"/kept.prc", "/a.prc"}));
+        QCOMPARE(ReadAll(ListFile()), QByteArray("/kept.prc\r\n"));
         QVERIFY(!app->Terminated());
+        QVERIFY(!app->HaltCode());
         QVERIFY(!TransferRunning); // Install can be tried again
+        QVERIFY(!QFile::exists(Processor() + ".runs"));
     }
 
     void closingTheWindowDuringTheTransferEndsAtOnce() {
