@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "Halt.h"
 #include "ProfileDir.h"
+#include "Session.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
@@ -56,6 +57,23 @@ ShortString ProfileDirRefusal(const ShortString& directory, const ShortString& n
     if (!IsFullPath(directory)) return named + " is not a full path, " + nothingDone;
     if (IsSuiteFolder(directory, ProgramDir))
         return named + " holds the suite's own files, " + nothingDone;
+    return "";
+}
+
+// What the status bar says when the run-time started no session for a written batch file.
+ShortString StartRefusalText(const TStatusBar& bar, const StartRefusal& refusal) {
+    switch (refusal.kind) {
+    case StartRefusal::ProgramNotFound:
+        return bar.FitName(" Nothing started: the command processor \"", refusal.name,
+                           "\" cannot be found or run.");
+    case StartRefusal::TerminalNotFound:
+        return bar.FitName(" Nothing started: the terminal \"", refusal.name,
+                           "\" cannot be found or run.");
+    case StartRefusal::SystemRefused:
+        return bar.FitName(" Nothing started: the system cannot run \"", refusal.name, "\".");
+    case StartRefusal::None:
+        break;
+    }
     return "";
 }
 
@@ -135,6 +153,8 @@ void TForm1::StartTransfer(const ShortString& option, const ShortString& nothing
     ShowStatus(starting + Quote + TransferTarget + Quote + ".");
     if (const BackupBatchResult result = RunBackupBatch(); result != BackupBatchResult::Started)
         ShowStatus(RefusalText(result));
+    else if (const StartRefusal refusal = LastStartRefusal(); refusal.kind != StartRefusal::None)
+        ShowStatus(StartRefusalText(*Status, refusal));
 }
 
 void TForm1::CompleteButtonOnClick(TObject* /*Sender*/) {

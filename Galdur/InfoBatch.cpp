@@ -97,10 +97,11 @@ bool WriteInfoBatch() {
     return true;
 }
 
-void StartInfoBatch() {
+bool StartInfoBatch() {
     SessionStartFlag = true;
     AsyncStartFlag = false;
     RunProgram(EnvironmentValue("COMSPEC"), "/K " + ProgramDir + BatchName);
+    return LastStartRefusal().kind == StartRefusal::None;
 }
 
 void ReadInfoOutput() {
@@ -121,8 +122,9 @@ void ReadInfoOutput() {
     InfoUserId = AfterPrefix(lines[3], 7);
 }
 
-void ReadDeviceInfo() {
-    if (!WriteInfoBatch()) return;
-    StartInfoBatch();
+DeviceInfoResult ReadDeviceInfo() {
+    if (!WriteInfoBatch()) return DeviceInfoResult::BatchRefused;
+    if (!StartInfoBatch()) return DeviceInfoResult::StartRefused;
     ReadInfoOutput();
+    return DeviceInfoResult::Read;
 }

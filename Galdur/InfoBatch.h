@@ -18,10 +18,18 @@ extern ShortString InfoManufacturer;
 extern ShortString InfoUserName;
 extern ShortString InfoUserId;
 
-// The whole retrieval: batch file, waiting start, output file. When the batch file is refused
-// (see WriteInfoBatch) nothing is started and the seven values keep what they held. An
-// exception of the start (EProcessTerm) passes through, leaving the values as they were.
-void ReadDeviceInfo();
+// What a retrieval came to.
+enum class DeviceInfoResult {
+    Read,         // its session ran and the seven values were taken from the output file
+    BatchRefused, // the batch file was refused (see WriteInfoBatch): nothing started
+    StartRefused, // the run-time refused the start (LastStartRefusal tells why)
+};
+
+// The whole retrieval: batch file, waiting start, output file. Unless the result is Read nothing
+// ran, the output file (an earlier retrieval's, perhaps) is not read and the seven values keep
+// what they held. An exception of the start (EProcessTerm) passes through, leaving the values
+// as they were.
+DeviceInfoResult ReadDeviceInfo();
 
 // The three steps of a retrieval, each on its own.
 
@@ -30,8 +38,9 @@ void ReadDeviceInfo();
 // does (redirection, pipes, chaining, quotes, variables, escapes, control characters, or a
 // blank inside the port) is refused: nothing is written and the result is false.
 bool WriteInfoBatch();
-// Runs the written batch file through COMSPEC and returns when its session has ended.
-void StartInfoBatch();
+// Runs the written batch file through COMSPEC and returns when its session has ended; false
+// when the run-time refused the start.
+bool StartInfoBatch();
 // Reads the first four lines of ProgramDir + "$getgd$.tmp" (missing lines count as empty) and
 // sets all seven values from them.
 void ReadInfoOutput();

@@ -1,8 +1,10 @@
 #include "Unit1.h"
 
 #include "CommandLine.h"
+#include "Dialogs.h"
 #include "Halt.h"
 #include "InfoBatch.h"
+#include "Session.h"
 
 TForm1* Form1 = nullptr;
 
@@ -20,16 +22,36 @@ public:
 private:
     bool& flag_;
 };
+
+// Why the run-time started no session, so that blank or old values are not taken for an answer.
+ShortString StartRefusalText(const StartRefusal& refusal) {
+    const ShortString name = "\"" + ShortString(refusal.name) + "\"";
+    switch (refusal.kind) {
+    case StartRefusal::ProgramNotFound:
+        return "Nothing was started: the command processor " + name + " cannot be found or run.";
+    case StartRefusal::TerminalNotFound:
+        return "Nothing was started: the terminal " + name + " cannot be found or run.";
+    case StartRefusal::SystemRefused:
+        return "Nothing was started: the system cannot run " + name + ".";
+    case StartRefusal::None:
+        break;
+    }
+    return "";
+}
 } // namespace
 
 TForm1::TForm1() : TForm(":/Unit1.json") {}
 
 void TForm1::getinfobuttonOnClick(TObject* /*Sender*/) {
     if (RetrievalWaiting) return;
+    DeviceInfoResult result;
     {
         const FlagGuard waiting(RetrievalWaiting);
-        ReadDeviceInfo();
+        result = ReadDeviceInfo();
     }
+    // The values shown stay those of the last retrieval that ran.
+    if (result == DeviceInfoResult::StartRefused)
+        return ShowMessage(StartRefusalText(LastStartRefusal()));
     rommem->SetCaption(InfoRom);
     rammem->SetCaption(InfoRam);
     freemem->SetCaption(InfoFree);

@@ -44,5 +44,6 @@ InstallBatchResult RunInstallBatch() {
     SessionStartFlag = true;
     AsyncStartFlag = false;
     RunProgram(EnvironmentValue("COMSPEC"), ShortString("/K ") + batchFile);
+    if (LastStartRefusal().kind != StartRefusal::None) return InstallBatchResult::NotStarted;
     return InstallBatchResult::Finished;
 }

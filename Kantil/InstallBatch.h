@@ -24,9 +24,10 @@ bool AppendInstallEntry(ShortString& args, const ShortString& name);
 InstallBatchText InstallBatchLines(const ShortString& programDir, const ShortString& installArgs);
 
 enum class InstallBatchResult {
-    Finished,          // the batch file ran and its session has ended (or the start was refused)
+    Finished,          // the batch file ran and its session has ended
     DirectoryUnusable, // the program directory does not fit into the lines: nothing written
     NotWritten,        // the batch file could not be written completely: not started
+    NotStarted,        // the run-time refused the start (LastStartRefusal tells why)
 };
 
 // Writes the batch file anew from ProgramDir and InstallArgs and runs it, returning when its

@@ -4,6 +4,7 @@
 #include "FileHelpers.h"
 #include "Halt.h"
 #include "InstallBatch.h"
+#include "Session.h"
 #include "Unit2.h"
 
 #include <algorithm>
@@ -24,19 +25,50 @@ ShortString Number(std::size_t n) {
     return ShortString(std::to_string(n));
 }
 
-// The texts of this program's own refusals are short enough for the status bar.
+// The texts of this program's own refusals are short enough for the status bar. A refused name
+// stands in them as their subject, cut at its front to fit the bar, so that its end shows.
 
 ShortString RefusalReason(TextFit fit) {
-    return fit == TextFit::NotCp850 ? "(Codepage 850)." : "(über 255 Zeichen).";
+    switch (fit) {
+    case TextFit::NotCp850:
+        return "(Codepage 850)";
+    case TextFit::TooLong:
+        return "(über 255 Zeichen)";
+    case TextFit::Backslash:
+        return "(Backslash im Namen)";
+    case TextFit::Fits:
+        break;
+    }
+    return "";
+}
+
+ShortString RefusedNameText(const TStatusBar& bar, const std::string& name, TextFit fit) {
+    return bar.FitName("", name, " abgelehnt " + RefusalReason(fit) + ".");
 }
 
 // Names on the command line that name no file of ours: the first one, and how many more.
-ShortString RefusedParamsText() {
+ShortString RefusedParamsText(const TStatusBar& bar) {
     if (RefusedParams.empty()) return "";
-    const ShortString first = "Parameter " + Number(RefusedParams.front().position);
+    const RefusedParam& first = RefusedParams.front();
     if (RefusedParams.size() > 1)
-        return first + " und " + Number(RefusedParams.size() - 1) + " weitere abgelehnt.";
-    return first + " abgelehnt " + RefusalReason(RefusedParams.front().fit);
+        return bar.FitName("", first.name,
+                           " und " + Number(RefusedParams.size() - 1) + " weitere abgelehnt.");
+    return RefusedNameText(bar, first.name, first.fit);
+}
+
+// The run-time started no session: nothing was handed to the tool.
+ShortString StartRefusalText(const TStatusBar& bar, const StartRefusal& refusal) {
+    switch (refusal.kind) {
+    case StartRefusal::ProgramNotFound:
+        return bar.FitName("Kein Start, kein Programm: ", refusal.name, "");
+    case StartRefusal::TerminalNotFound:
+        return bar.FitName("Kein Start, Terminal fehlt: ", refusal.name, "");
+    case StartRefusal::SystemRefused:
+        return bar.FitName("Kein Start, nicht ausführbar: ", refusal.name, "");
+    case StartRefusal::None:
+        break;
+    }
+    return "";
 }
 
 // Install starts with entries kept back for the next start.
@@ -67,7 +99,7 @@ void TForm1::Form1OnSetupShow(TObject* /*Sender*/) {
     if (FileIsPresent(ListFileName())) ListBox1->Items().LoadFromFile(ListFileName());
     for (int i = 1; i <= ParamTotal; ++i)
         ListBox1->Items().Add(ParamTable[i]);
-    StatusBar1->SetSimpleText(RefusedParamsText()); // empty unless a name was refused
+    StatusBar1->SetSimpleText(RefusedParamsText(*StatusBar1)); // empty unless a name was refused
 }
 
 void TForm1::BitBtn5OnClick(TObject* /*Sender*/) {
@@ -77,7 +109,8 @@ void TForm1::BitBtn5OnClick(TObject* /*Sender*/) {
         ShowStatus(ShortString("File hinzugefügt, Size: ") + FileSizeText(OpenDialog1->FileName()) +
                    " byte.");
     } else if (OpenDialog1->Refusal() != TextFit::Fits) {
-        ShowStatus("File abgelehnt " + RefusalReason(OpenDialog1->Refusal()));
+        ShowStatus(
+            RefusedNameText(*StatusBar1, OpenDialog1->RefusedName(), OpenDialog1->Refusal()));
     } else {
         ShowStatus("");
     }
@@ -186,6 +219,8 @@ void TForm1::BitBtn1OnClick(TObject* /*Sender*/) {
         return RefuseInstall("Programmpfad passt nicht ins Batch-File.");
     case InstallBatchResult::NotWritten:
         return RefuseInstall("Batch-File nicht geschrieben, kein Start.");
+    case InstallBatchResult::NotStarted:
+        return RefuseInstall(StartRefusalText(*StatusBar1, LastStartRefusal()));
     }
 
     // Entries handed to the tool leave the list; those it never got stay for the next start.

@@ -46,8 +46,8 @@ void ReadCommandLine() {
     const int given = std::min(ProgramArgumentCount(), MaxParams);
     for (int position = 1; position <= given; ++position) {
         const std::string name = AbsoluteName(SystemArgument(position));
-        if (const TextFit fit = FitOfSystemText(name); fit != TextFit::Fits) {
-            RefusedParams.push_back({position, fit});
+        if (const TextFit fit = FitOfSystemName(name); fit != TextFit::Fits) {
+            RefusedParams.push_back({position, fit, name});
             continue;
         }
         ParamTable[++ParamTotal] = ShortString(name);

@@ -17,11 +17,12 @@ extern std::uint8_t ParamTotal;
 // The program file's directory with its separator, which ends up a backslash ("/opt/vndl\").
 extern ShortString ProgramDir;
 
-// A parameter that names no file of this suite's: its place on the command line (from 1) and
-// why it was left out of ParamTable.
+// A parameter that names no file of this suite's: its place on the command line (from 1), why
+// it was left out of ParamTable, and the name as the system gave it (UTF-8, made absolute).
 struct RefusedParam {
     int position;
     TextFit fit;
+    std::string name;
 };
 // The parameters among the first 9 that were left out, in order.
 extern std::vector<RefusedParam> RefusedParams;
@@ -39,8 +40,8 @@ std::string AbsoluteName(const std::string& name);
 
 // Fills the values from the program's arguments. A parameter is a file name: a relative one
 // counts from the current directory and is made absolute, so that it keeps naming its file
-// wherever the programs go later. Of the first 9 parameters, those that a short string cannot
-// hold whole (a character outside code page 850, more than 255 bytes) are left out and listed in
-// RefusedParams instead of becoming other names. Raises EProgramDirError when the program's own
+// wherever the programs go later. Of the first 9 parameters, those that would become other
+// names (a character outside code page 850, more than 255 bytes, a backslash that would separate
+// folders) are left out and listed in RefusedParams. Raises EProgramDirError when the program's own
 // path cannot be held whole.
 void ReadCommandLine();

@@ -44,12 +44,16 @@ bool TOpenDialog::Execute() {
     }
     if (height_ > 0) dialog.resize(std::max(width_, dialog.sizeHint().width()), height_);
     refusal_ = TextFit::Fits;
+    refusedName_.clear();
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return false;
     const std::string name = chosen.first().toStdString();
-    refusal_ = FitOfSystemText(name);
-    if (refusal_ != TextFit::Fits) return false; // it would name another file
+    refusal_ = FitOfSystemName(name);
+    if (refusal_ != TextFit::Fits) { // it would name another file
+        refusedName_ = name;
+        return false;
+    }
     fileName_ = ShortString(name);
     return true;
 }

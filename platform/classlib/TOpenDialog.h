@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <string>
 
 class QWidget;
 
@@ -36,12 +37,14 @@ public:
     void SetFileName(const ShortString& name) { fileName_ = name; }
 
     // Shows the dialog modally; true when the user chose a file with OK (FileName holds it).
-    // A chosen name that a short string cannot hold whole is not taken: Execute gives false,
-    // FileName stays as it was and Refusal tells why.
+    // A chosen name that would become another name (FitOfSystemName) is not taken: Execute gives
+    // false, FileName stays as it was, Refusal tells why and RefusedName gives the name.
     bool Execute();
     // Why the last Execute took no file although one was chosen; Fits when it took one or the
     // dialog was cancelled.
     TextFit Refusal() const { return refusal_; }
+    // The name the last Execute refused, as the system gives it (UTF-8); empty when none.
+    const std::string& RefusedName() const { return refusedName_; }
 
     // The filter as Qt's name filters ("PRC und PDB (*.PRC *.PDB)").
     QStringList NameFilters() const;
@@ -52,5 +55,6 @@ private:
     ShortString fileName_;
     int filterIndex_ = 1;
     TextFit refusal_ = TextFit::Fits;
+    std::string refusedName_;
     int left_ = 0, bottom_ = 0, width_ = 0, height_ = 0;
 };

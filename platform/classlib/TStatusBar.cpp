@@ -25,6 +25,27 @@ QString TStatusBar::ShownText() const {
     return label_->text();
 }
 
+ShortString TStatusBar::FitName(const ShortString& before, const std::string& name,
+                                const ShortString& after) const {
+    const QString whole = QString::fromUtf8(name);
+    // The bar's own width: the label takes it only once shown.
+    const QMargins margins = label_->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    const auto fits = [&](const QString& shownName) {
+        const std::string bytes = Utf8ToCp850(shownName.toStdString());
+        if (before.length() + bytes.size() + after.length() > ShortString::MaxLength) return false;
+        const QString text = (before + ShortString::fromCp850(bytes) + after).toQString();
+        return label_->fontMetrics().horizontalAdvance(text) <= room;
+    };
+    if (fits(whole)) return before + ShortString(whole) + after;
+    for (qsizetype cut = 1; cut < whole.size(); ++cut) {
+        if (whole.at(cut).isLowSurrogate()) continue;
+        const QString shown = QStringLiteral("...") + whole.mid(cut);
+        if (fits(shown)) return before + ShortString(shown) + after;
+    }
+    return before + "..." + after;
+}
+
 void TStatusBar::paintEvent(QPaintEvent* event) {
     TControl::paintEvent(event);
     QPainter painter(this);

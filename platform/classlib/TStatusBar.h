@@ -4,6 +4,8 @@
 
 #include "Controls.h"
 
+#include <string>
+
 class QLabel;
 
 class TStatusBar : public TControl {
@@ -24,6 +26,13 @@ public:
 
     // The text the bar shows on the screen now.
     QString ShownText() const;
+
+    // before + name + after, seen whole in the bar at its font and held by a short string: a
+    // name too long for that loses characters from its front, behind "...", so that its end (the
+    // file itself) stays in view. The name is as the system gives it (UTF-8); a character code
+    // page 850 cannot hold shows as '?'.
+    ShortString FitName(const ShortString& before, const std::string& name,
+                        const ShortString& after) const;
 
     QAccessible::Role AccessibleRole() const override { return QAccessible::StatusBar; }
 

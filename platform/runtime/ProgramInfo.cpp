@@ -64,3 +64,8 @@ std::string SystemPath(const ShortString& path) {
         if (c == '\\') c = '/';
     return Cp850ToUtf8(bytes);
 }
+
+TextFit FitOfSystemName(std::string_view utf8) {
+    if (utf8.find('\\') != std::string_view::npos) return TextFit::Backslash;
+    return FitOfSystemText(utf8);
+}

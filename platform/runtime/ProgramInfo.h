@@ -4,6 +4,7 @@
 #include "ShortString.h"
 
 #include <string>
+#include <string_view>
 
 // Called once from main (the application object does it) before anything asks for arguments.
 void InitProgramArguments(int argc, char** argv);
@@ -22,3 +23,7 @@ ShortString EnvironmentValue(const ShortString& name);
 
 // A path of the programs' own style as the system takes it: UTF-8, '\' turned into '/'.
 std::string SystemPath(const ShortString& path);
+
+// Whether a name of the system (UTF-8) enters the programs as the same name: a short string
+// holds it whole (FitOfSystemText) and it holds no '\', which SystemPath would make a separator.
+TextFit FitOfSystemName(std::string_view utf8);

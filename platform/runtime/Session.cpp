@@ -27,6 +27,7 @@ namespace {
 // other process can be given their ids and a group kill reaches only what a session started.
 std::vector<pid_t> sessions;
 pid_t waitedFor = 0; // the session of the one waiting start under way, 0 when none
+StartRefusal lastRefusal;
 
 void reap(pid_t pid) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -62,18 +63,24 @@ std::optional<std::string> terminal() {
     return std::nullopt;
 }
 
-// The argv that starts the session; empty when the program or the terminal cannot be run.
+std::vector<std::string> refuse(StartRefusal::Kind kind, const std::string& name) {
+    lastRefusal = {kind, name};
+    return {};
+}
+
+// The argv that starts the session; empty when the program or the terminal cannot be run, with
+// the reason in lastRefusal.
 std::vector<std::string> sessionCommand(const ShortString& program, const ShortString& arguments) {
     const std::string name =
         program.empty() ? programDirectory() + "/vndl-cmd" : SystemPath(program);
     const std::string file = FindExecutable(name);
-    if (file.empty()) return {};
+    if (file.empty()) return refuse(StartRefusal::ProgramNotFound, name);
     std::vector<std::string> command{file};
     if (!arguments.empty()) command.push_back(arguments.toUtf8());
     if (!SessionStartFlag) return command;
     if (const auto emulator = terminal()) {
         const std::string emulatorFile = FindExecutable(*emulator);
-        if (emulatorFile.empty()) return {};
+        if (emulatorFile.empty()) return refuse(StartRefusal::TerminalNotFound, *emulator);
         command.insert(command.begin(), {emulatorFile, "-T", file, "-e"});
     }
     return command;
@@ -140,11 +147,21 @@ std::uint32_t waitForSession(pid_t pid) {
 std::uint32_t RunProgram(const ShortString& program, const ShortString& arguments) {
     const bool wait = !AsyncStartFlag;
     if (wait && waitedFor != 0) throw EProcessTerm("Can't create exec termination-Queue");
-    const pid_t pid = StartChildSession(sessionCommand(program, arguments));
-    if (pid < 0) return 0; // refused by the system: silent
+    lastRefusal = {};
+    const std::vector<std::string> command = sessionCommand(program, arguments);
+    if (command.empty()) return 0;
+    const pid_t pid = StartChildSession(command);
+    if (pid < 0) {
+        refuse(StartRefusal::SystemRefused, command.front());
+        return 0;
+    }
     addSession(pid);
     if (!wait) return static_cast<std::uint32_t>(pid);
     return waitForSession(pid);
+}
+
+StartRefusal LastStartRefusal() {
+    return lastRefusal;
 }
 
 void EndAllSessions() {

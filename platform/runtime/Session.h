@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 extern bool SessionStartFlag;
 extern bool AsyncStartFlag;
@@ -23,9 +24,23 @@ public:
 // session left running ends with it. Only one waiting start at a time: a second one throws
 // EProcessTerm("Can't create exec termination-Queue") and leaves the first alone. A quit request
 // during the wait ends the session and then the program, through Halt(0). A start that the
-// system refuses (no such program, not executable) is silent and gives 0.
+// system refuses (no such program, not executable) is silent and gives 0; LastStartRefusal then
+// tells why.
 // Without SessionStartFlag the program runs on this program's own streams, never in a terminal.
 std::uint32_t RunProgram(const ShortString& program, const ShortString& arguments);
+
+// Why the last RunProgram started nothing, so that a program can say so instead of taking the
+// start for a transfer. Kind None after a start that happened.
+struct StartRefusal {
+    enum Kind {
+        None,
+        ProgramNotFound,  // the program is no executable file (missing, a folder, no x bit)
+        TerminalNotFound, // the terminal emulator to show the session in is no executable file
+        SystemRefused,    // the system would not run it (not a program it can load, no memory)
+    } kind = None;
+    std::string name; // the program or terminal concerned, as the system was asked for it (UTF-8)
+};
+StartRefusal LastStartRefusal();
 
 // Ends every session this program started, with everything they started. Also runs at exit.
 void EndAllSessions();

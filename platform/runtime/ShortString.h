@@ -48,8 +48,9 @@ bool HoldsAsShortString(const QString& text);
 // Where it does not, converting it would give another text, and with a name another file.
 enum class TextFit {
     Fits,
-    NotCp850, // a character that code page 850 cannot hold, or bytes that are no UTF-8
-    TooLong,  // more than 255 bytes in code page 850
+    NotCp850,  // a character that code page 850 cannot hold, or bytes that are no UTF-8
+    TooLong,   // more than 255 bytes in code page 850
+    Backslash, // a name holding a '\' of its own, which would separate folders (FitOfSystemName)
 };
 TextFit FitOfSystemText(std::string_view utf8);
 

@@ -55,6 +55,9 @@ TEST_P(ReadCommandLineTest, FillsTableTotalAndProgramDir) {
     for (std::size_t i = 0; i < c.refused.size(); ++i) {
         EXPECT_EQ(RefusedParams[i].position, c.refused[i].position);
         EXPECT_EQ(RefusedParams[i].fit, c.refused[i].fit);
+        std::string name = c.refused[i].name;
+        if (name.rfind("@/", 0) == 0) name.replace(0, 2, here);
+        EXPECT_EQ(RefusedParams[i].name, name);
     }
     std::string dir = ExecutablePath();
     dir.replace(dir.rfind('/'), std::string::npos, "\\");
@@ -82,32 +85,54 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"Relative", {"Rechner.prc"}, 1, {"@/Rechner.prc"}, {}},
         CommandLineCase{"RelativeNumbered", Numbered(9, ""), 9, Numbered(9, "@/"), {}},
         CommandLineCase{"RelativeUp", {"../x.pdb", "./y.prc"}, 2, {"@/../x.pdb", "@/./y.prc"}, {}},
-        CommandLineCase{"RelativeWithBackslash", {"sub\\a.prc"}, 1, {"@/sub\\a.prc"}, {}},
-        CommandLineCase{"AbsoluteWithBackslash", {"\\tmp\\a.prc"}, 1, {"\\tmp\\a.prc"}, {}},
+        // A backslash of its own would separate folders where the name reaches the system.
+        CommandLineCase{"RelativeWithBackslash",
+                        {"sub\\a.prc", "/b.prc"},
+                        1,
+                        {"/b.prc"},
+                        {{1, TextFit::Backslash, "@/sub\\a.prc"}}},
+        CommandLineCase{"AbsoluteWithBackslash",
+                        {"/x/i1/a\\b.prc"},
+                        0,
+                        {},
+                        {{1, TextFit::Backslash, "/x/i1/a\\b.prc"}}},
         CommandLineCase{"EmptyStaysEmpty", {""}, 1, {""}, {}},
         // A name a short string cannot hold whole would name another file: it is left out.
         CommandLineCase{"NotInCodePage850",
                         {"/a.prc", "/tmp/€uro.prc", "/b.prc"},
                         2,
                         {"/a.prc", "/b.prc"},
-                        {{2, TextFit::NotCp850}}},
-        CommandLineCase{"NotUtf8", {"/tmp/\xE9t\xE9.prc"}, 0, {}, {{1, TextFit::NotCp850}}},
+                        {{2, TextFit::NotCp850, "/tmp/€uro.prc"}}},
+        CommandLineCase{"NotUtf8",
+                        {"/tmp/\xE9t\xE9.prc"},
+                        0,
+                        {},
+                        {{1, TextFit::NotCp850, "/tmp/\xE9t\xE9.prc"}}},
         CommandLineCase{"CombiningMark",
                         {"/tmp/U\xCC\x88"
                          "bung.prc"},
                         0,
                         {},
-                        {{1, TextFit::NotCp850}}},
-        CommandLineCase{"Longer255", {"/" + std::string(300, 'p')}, 0, {}, {{1, TextFit::TooLong}}},
+                        {{1, TextFit::NotCp850,
+                          "/tmp/U\xCC\x88"
+                          "bung.prc"}}},
+        CommandLineCase{"Longer255",
+                        {"/" + std::string(300, 'p')},
+                        0,
+                        {},
+                        {{1, TextFit::TooLong, "/" + std::string(300, 'p')}}},
         CommandLineCase{
             "Exactly255", {"/" + std::string(254, 'p')}, 1, {"/" + std::string(254, 'p')}, {}},
-        CommandLineCase{
-            "LongOnceAbsolute", {std::string(254, 'q')}, 0, {}, {{1, TextFit::TooLong}}},
+        CommandLineCase{"LongOnceAbsolute",
+                        {std::string(254, 'q')},
+                        0,
+                        {},
+                        {{1, TextFit::TooLong, "@/" + std::string(254, 'q')}}},
         CommandLineCase{"RefusedAmongMoreThanNine",
                         {"/1", "/€", "/3", "/4", "/5", "/6", "/7", "/8", "/9", "/10"},
                         8,
                         {"/1", "/3", "/4", "/5", "/6", "/7", "/8", "/9"},
-                        {{2, TextFit::NotCp850}}}),
+                        {{2, TextFit::NotCp850, "/€"}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

@@ -11,9 +11,12 @@
 #include "WindowChecks.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -347,6 +350,53 @@ private slots:
         QVERIFY(!QFile::exists(ProgramFile("$tmpgd$.cmd")));
         QCOMPARE(Starts(), 0);
         QCOMPARE(ValueCaptions(), EmptyCaptions);
+        QVERIFY(errorBoxes.isEmpty());
+    }
+
+    // A start the run-time refuses is no retrieval: a box says that nothing was started and
+    // why, the values shown stay those of the last retrieval, and an output file left from it
+    // is not read again as if it were new.
+    void refusedStartSaysSoAndKeepsTheValues_data() {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("terminal not found")
+            << QByteArray("VNDL_TERMINAL") << QByteArray("no-such-terminal")
+            << "Nothing was started: the terminal \"no-such-terminal\" cannot be found or run.";
+        QTest::newRow("command processor not found")
+            << QByteArray("COMSPEC") << QByteArray("/no/such/cmd")
+            << "Nothing was started: the command processor \"/no/such/cmd\" cannot be found or "
+               "run.";
+    }
+    void refusedStartSaysSoAndKeepsTheValues() {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, message);
+        StartWindow();
+        Press(Form1->getinfobutton);
+        QCOMPARE(ValueCaptions(), SampleCaptions);
+        WriteBytes("$getgd$.tmp", "\r\n\r\nPilot user Stale\r\nUserID 0\r\n");
+        const QByteArray before = qgetenv(variable.constData());
+        const auto restore = qScopeGuard([&] { qputenv(variable.constData(), before); });
+        qputenv(variable.constData(), value);
+
+        QString shown;
+        QString title;
+        QTimer answer; // the user reads the box once it is up and presses OK
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                title = box->windowTitle();
+                box->accept();
+            }
+        });
+        answer.start(20);
+        Press(Form1->getinfobutton);
+
+        QCOMPARE(shown, message);
+        QCOMPARE(title, QString("Galdur"));
+        QCOMPARE(ValueCaptions(), SampleCaptions);
+        QCOMPARE(Starts(), 1);
         QVERIFY(errorBoxes.isEmpty());
     }
 

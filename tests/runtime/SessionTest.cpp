@@ -169,11 +169,12 @@ struct RefusedCase {
     const char* label;
     Refused kind;
     bool async;
+    StartRefusal::Kind reason;
 };
 
 class RefusedStart : public SessionTest, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(RefusedStart, IsSilentAndGivesZero) {
+TEST_P(RefusedStart, IsSilentGivesZeroAndTellsWhy) {
     const RefusedCase& c = GetParam();
     std::string program;
     switch (c.kind) {
@@ -196,21 +197,27 @@ TEST_P(RefusedStart, IsSilentAndGivesZero) {
     if (c.kind == Refused::NotAProgram) ::chmod(program.c_str(), 0755);
     AsyncStartFlag = c.async;
     EXPECT_EQ(RunProgram(ShortString(program), "/K x"), 0u);
+    EXPECT_EQ(LastStartRefusal().kind, c.reason);
+    EXPECT_EQ(LastStartRefusal().name, program);
     AsyncStartFlag = false;
     EXPECT_EQ(RunProgram(ShortString(Script("after.sh", "exit 7")), ""), 7u)
         << "a later waiting start works";
+    EXPECT_EQ(LastStartRefusal().kind, StartRefusal::None) << "a start that happened";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedStart,
-    ::testing::Values(RefusedCase{"MissingWaiting", Refused::Missing, false},
-                      RefusedCase{"MissingNotWaiting", Refused::Missing, true},
-                      RefusedCase{"Directory", Refused::Directory, false},
-                      RefusedCase{"NotExecutable", Refused::NotExecutable, false},
-                      RefusedCase{"NotExecutableNotWaiting", Refused::NotExecutable, true},
-                      RefusedCase{"NotAProgram", Refused::NotAProgram, false},
-                      RefusedCase{"NotAProgramNotWaiting", Refused::NotAProgram, true},
-                      RefusedCase{"NotOnPath", Refused::NotOnPath, false}),
+    ::testing::Values(
+        RefusedCase{"MissingWaiting", Refused::Missing, false, StartRefusal::ProgramNotFound},
+        RefusedCase{"MissingNotWaiting", Refused::Missing, true, StartRefusal::ProgramNotFound},
+        RefusedCase{"Directory", Refused::Directory, false, StartRefusal::ProgramNotFound},
+        RefusedCase{"NotExecutable", Refused::NotExecutable, false, StartRefusal::ProgramNotFound},
+        RefusedCase{"NotExecutableNotWaiting", Refused::NotExecutable, true,
+                    StartRefusal::ProgramNotFound},
+        RefusedCase{"NotAProgram", Refused::NotAProgram, false, StartRefusal::SystemRefused},
+        RefusedCase{"NotAProgramNotWaiting", Refused::NotAProgram, true,
+                    StartRefusal::SystemRefused},
+        RefusedCase{"NotOnPath", Refused::NotOnPath, false, StartRefusal::ProgramNotFound}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SessionTest, SecondWaitingStartIsRefusedAndTheFirstStaysIntact) {
@@ -337,6 +344,12 @@ TEST_P(TerminalChoice, SessionRunsInATerminalWhenThereIsOne) {
     SessionStartFlag = c.sessionFlag;
     const std::string program = Script("prog.sh", "exit 7");
     EXPECT_EQ(RunProgram(ShortString(program), "/K a b"), c.code);
+    if (c.code == 0) {
+        EXPECT_EQ(LastStartRefusal().kind, StartRefusal::TerminalNotFound);
+        EXPECT_EQ(LastStartRefusal().name, c.vndlTerminal);
+    } else {
+        EXPECT_EQ(LastStartRefusal().kind, StartRefusal::None);
+    }
     if (c.code == 9) {
         EXPECT_EQ(ReadAll(dir.file("terminal")),
                   "-T\n" + program + "\n-e\n" + program + "\n/K a b\n");
