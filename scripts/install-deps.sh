@@ -18,10 +18,12 @@ run_packages=(
   xvfb xauth x11vnc
 )
 # Testing: GoogleTest; Xvfb with xauth (for xvfb-run), xdotool and ImageMagick for the end-to-end
-# runs and screenshots; locales for the locale sources from which the command processor's tests
-# make a Latin-1 locale. Benchmarks: Google Benchmark, hyperfine, python3 and GNU time.
+# runs and screenshots; dbus-daemon (a session bus of the test's own), at-spi2-core and
+# python3-pyatspi to read the windows through the accessibility bus as a screen reader does;
+# locales for the locale sources from which the command processor's tests make a Latin-1 locale.
+# Benchmarks: Google Benchmark, hyperfine, python3 and GNU time.
 test_packages=(
-  libgtest-dev xvfb xauth xdotool imagemagick locales
+  libgtest-dev xvfb xauth xdotool imagemagick locales dbus-daemon at-spi2-core python3-pyatspi
   libbenchmark-dev hyperfine python3 time
 )
 

@@ -1,9 +1,9 @@
 #include "Controls.h"
 
+#include "Accessibility.h"
 #include "Dispatcher.h"
 #include "FormWriter.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFont>
 #include <QMouseEvent>
@@ -66,50 +66,6 @@ QList<TControl*> DirectControls(QWidget* root) {
 
 } // namespace
 
-// A control that a screen reader sees as a whole (a picture, a label, a panel, a status bar):
-// its role, its caption or text as its name (an empty one says nothing), and pressable where a
-// click on it means something.
-class TControlAccessible : public QAccessibleWidget {
-public:
-    explicit TControlAccessible(TControl* control)
-        : QAccessibleWidget(control, control->AccessibleRole()) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return widget()->accessibleName();
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (Control()->ClickableArea()) names << pressAction();
-        return names;
-    }
-    void doAction(const QString& action) override {
-        if (action == pressAction() && Control()->ClickableArea())
-            Control()->Clicked();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    TControl* Control() const { return static_cast<TControl*>(widget()); }
-};
-
-namespace {
-
-QAccessibleInterface* ControlAccessible(const QString& key, QObject* object) {
-    Q_UNUSED(key);
-    auto* control = qobject_cast<TControl*>(object);
-    return control && control->AccessibleRole() != QAccessible::NoRole
-               ? new TControlAccessible(control)
-               : nullptr;
-}
-
-void InstallAccessibility() {
-    static const bool installed = (QAccessible::installFactory(ControlAccessible), true);
-    Q_UNUSED(installed);
-}
-
-} // namespace
-
 TControl::TControl(QWidget* parent) : QWidget(parent) {
     RegisterShortStringConversions();
     InstallAccessibility();
@@ -119,6 +75,9 @@ void TControl::SetCaption(const ShortString& caption) {
     caption_ = caption;
     setAccessibleName(caption.toQString());
     CaptionChanged();
+    if (labelFor_)
+        for (auto* buddy : labelFor_->findChildren<TCaptionBuddy*>(Qt::FindDirectChildrenOnly))
+            buddy->Rename();
 }
 
 void TControl::SetBounds(int left, int bottom, int width, int height) {

@@ -98,6 +98,7 @@ class TControl : public QWidget, public TComponentStateHolder {
     Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
     Q_PROPERTY(Vcl::TAnchors Anchors READ Anchors WRITE SetAnchors)
     Q_PROPERTY(Vcl::TAlign Align READ Align WRITE SetAlign)
+    Q_PROPERTY(QString FocusControl READ FocusControl WRITE SetFocusControl)
 
 public:
     explicit TControl(QWidget* parent = nullptr);
@@ -148,12 +149,21 @@ public:
     TAlign Align() const { return align_; }
     void SetAlign(TAlign align);
 
-    // True where a click on the control's own area means something (a picture, a label, a
-    // panel): screen readers then offer it as pressable.
+    // True where a click on the control's own area means something (a picture, a label or a
+    // panel with a click handler): screen readers then offer it as pressable.
     virtual bool ClickableArea() const { return false; }
     // The role a screen reader sees the control in, named by its caption; NoRole where the
     // inner widget speaks for it (a button, a list).
     virtual QAccessible::Role AccessibleRole() const { return QAccessible::NoRole; }
+
+    // The input that this control's caption stands for (a label's, a group box's or a window's),
+    // by component name: a screen reader names the input by the caption. The reader pairs them
+    // once the whole form is read.
+    QString FocusControl() const { return focusControl_; }
+    void SetFocusControl(const QString& name) { focusControl_ = name; }
+    // The input paired with this caption, if any.
+    TControl* LabelFor() const { return labelFor_; }
+    void SetLabelFor(TControl* input) { labelFor_ = input; }
 
     // Sets the palette anew from the colours as they are set and the desktop's palette.
     void RebuildPalette();
@@ -236,6 +246,8 @@ private:
     int left_ = 0, bottom_ = 0, width_ = 0, height_ = 0;
     QList<QPair<QString, THandlerBinding>> handlers_;
     QWidget* filler_ = nullptr;
+    QString focusControl_;
+    QPointer<TControl> labelFor_;
 };
 
 // True for a system colour (clDlgBackground), which names a colour of the desktop's palette.

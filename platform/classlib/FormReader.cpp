@@ -1,5 +1,6 @@
 #include "FormReader.h"
 
+#include "Accessibility.h"
 #include "Errors.h"
 #include "FormWriter.h"
 #include "Forms.h"
@@ -259,6 +260,21 @@ void ReadComponent(const TReadContext& context, TControl& parent, const QJsonObj
     parent.ChildRead(object);
 }
 
+// Each caption that stands for an input (FocusControl) names that input for a screen reader.
+void PairCaptions(TForm& form, const QString& origin) {
+    QList<TControl*> captions = ControlsBelow(&form);
+    captions.prepend(&form);
+    for (TControl* caption : captions) {
+        const QString name = caption->FocusControl();
+        if (name.isEmpty()) continue;
+        auto* input = form.findChild<TControl*>(name);
+        if (!input || input == caption)
+            Fail(QStringLiteral("Unknown FocusControl '%1' of %2 in %3")
+                     .arg(name, caption->objectName(), origin));
+        LabelInput(*input, *caption);
+    }
+}
+
 void SetTabOrder(TForm& form) {
     QWidget* previous = nullptr;
     for (TControl* control : ControlsBelow(&form)) {
@@ -287,6 +303,7 @@ void ReadFormObject(TForm& form, const QJsonObject& data, const QString& origin)
     for (const QJsonValue& child : data.value(u"components").toArray())
         ReadComponent(context, form, child.toObject());
     BindEvents(form, &form, data.value(u"events").toObject(), where);
+    PairCaptions(form, origin);
     form.UpdateHints();
     SetTabOrder(form);
 }

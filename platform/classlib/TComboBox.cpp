@@ -2,6 +2,8 @@
 
 #include "Errors.h"
 
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -15,6 +17,71 @@ namespace {
 
 [[noreturn]] void OutOfRange(int index) {
     throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+// The combo box as a screen reader hears it: named by the caption that stands for it (Qt on
+// Linux names a combo box by its value and leaves the name to relations), its value the entry's
+// text, the list and the entry inside it, pressed to open or close the list.
+class TComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit TComboBoxAccessible(QComboBox* combo)
+        : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return Entry() ? Entry()->text() : Combo()->currentText();
+        QString text = QAccessibleWidget::text(t); // the name: accessible name or buddy
+        if (t == QAccessible::Name && text.isEmpty()) text = this->text(QAccessible::Value);
+        return text;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = Combo()->view()->isVisible();
+        state.collapsed = !state.expanded;
+        state.hasPopup = true;
+        state.editable = Entry() && !Entry()->isReadOnly();
+        state.readOnly = !state.editable;
+        return state;
+    }
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction()) return;
+        if (Combo()->view()->isVisible())
+            Combo()->hidePopup();
+        else
+            Combo()->showPopup();
+    }
+    int childCount() const override { return Entry() ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0) return QAccessible::queryAccessibleInterface(Combo()->view());
+        if (index == 1 && Entry()) return QAccessible::queryAccessibleInterface(Entry());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        if (child->object() == Combo()->view()) return 0;
+        return Entry() && child->object() == Entry() ? 1 : -1;
+    }
+    // The entry never takes the focus itself (the combo box is its focus proxy).
+    QAccessibleInterface* focusChild() const override { return Entry() ? child(1) : nullptr; }
+
+private:
+    QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+    QLineEdit* Entry() const { return Combo()->lineEdit(); }
+};
+
+QAccessibleInterface* ComboBoxAccessible(const QString& key, QObject* object) {
+    Q_UNUSED(key);
+    auto* combo = qobject_cast<QComboBox*>(object);
+    return combo && qobject_cast<TComboBox*>(combo->parent()) ? new TComboBoxAccessible(combo)
+                                                              : nullptr;
+}
+
+// Installed before the first combo box exists, so that Qt's own is never taken for one.
+QComboBox* NewComboBox(QWidget* parent) {
+    static const bool installed = (QAccessible::installFactory(ComboBoxAccessible), true);
+    Q_UNUSED(installed);
+    return new QComboBox(parent);
 }
 
 } // namespace
@@ -45,7 +112,7 @@ private:
 };
 
 TComboBox::TComboBox(QWidget* parent)
-    : TControl(parent), combo_(new QComboBox(this)),
+    : TControl(parent), combo_(NewComboBox(this)),
       items_(std::make_unique<TComboBoxStrings>(*this)) {
     FillWith(combo_);
     // An editable Qt combo box, so that the entry can show a text that is none of the items;

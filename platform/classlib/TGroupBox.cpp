@@ -16,5 +16,4 @@ QWidget* TGroupBox::widget() {
 
 void TGroupBox::CaptionChanged() {
     frame_->setTitle(PlainCaption(Caption()));
-    frame_->setAccessibleName(Caption().toQString());
 }

@@ -13,6 +13,8 @@ public:
     explicit TGroupBox(QWidget* parent = nullptr);
 
     QWidget* widget() override;
+    // A screen reader hears the group box once, with its controls inside it.
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Grouping; }
 
 protected:
     void CaptionChanged() override;

@@ -31,7 +31,7 @@ public:
     void Click() { Clicked(); }
 
     THandlerKind EventKind(const QString& event) const override;
-    bool ClickableArea() const override { return true; }
+    bool ClickableArea() const override { return HasHandler(QStringLiteral("OnClick")); }
     QAccessible::Role AccessibleRole() const override { return QAccessible::Graphic; }
     bool ReadResource(const QString& name, const QByteArray& data) override;
     QList<QPair<QString, QByteArray>> Resources() const override;

@@ -27,7 +27,7 @@ public:
 
     QWidget* widget() override;
     THandlerKind EventKind(const QString& event) const override;
-    bool ClickableArea() const override { return true; }
+    bool ClickableArea() const override { return HasHandler(QStringLiteral("OnClick")); }
     QAccessible::Role AccessibleRole() const override { return QAccessible::StaticText; }
 
 protected:

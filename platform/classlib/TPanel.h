@@ -25,7 +25,7 @@ public:
     void Click() { Clicked(); }
 
     THandlerKind EventKind(const QString& event) const override;
-    bool ClickableArea() const override { return true; }
+    bool ClickableArea() const override { return HasHandler(QStringLiteral("OnClick")); }
     QAccessible::Role AccessibleRole() const override { return QAccessible::Pane; }
 
 protected:
