@@ -7,7 +7,9 @@
 #include "FormReader.h"
 #include "Halt.h"
 #include "TBitBtn.h"
+#include "TComboBox.h"
 #include "TEdit.h"
+#include "TGroupBox.h"
 #include "TImage.h"
 #include "TLabel.h"
 #include "TListBox.h"
@@ -135,7 +137,7 @@ bool NestedLoopRuns() {
 
 const bool registered =
     (RegisterClasses<TTestForm, TSecondForm, TSmallForm, TBitBtn, TListBox, TStatusBar, TLabel,
-                     TMemo, TImage, TPanel, TEdit, TOpenDialog>(),
+                     TMemo, TImage, TPanel, TEdit, TOpenDialog, TComboBox, TGroupBox>(),
      true);
 
 } // namespace
@@ -154,6 +156,8 @@ private slots:
     void dialogBackgroundFromDesktopPalette();
     void screenReadersHearCaptions_data();
     void screenReadersHearCaptions();
+    void captionsNameTheirInputs_data();
+    void captionsNameTheirInputs();
     void faceNamesMapToInstalledFaces_data();
     void faceNamesMapToInstalledFaces();
     void readerFailsLoudly_data();
@@ -386,6 +390,8 @@ void FormsTest::screenReadersHearCaptions_data() {
     QTest::newRow("status bar with a text")
         << "Status1"
         << "File nicht gefunden." << int(QAccessible::StatusBar) << "File nicht gefunden.";
+    QTest::newRow("button: a filler that says nothing, around the button that speaks")
+        << "Button2" << QString() << int(QAccessible::Client) << "";
 }
 
 // A control is heard by its caption or text, in its role; an empty one says nothing, never the
@@ -410,6 +416,70 @@ void FormsTest::screenReadersHearCaptions() {
     QVERIFY(face);
     QCOMPARE(int(face->role()), role);
     QCOMPARE(face->text(QAccessible::Name), heard);
+    // Heard once: a control that speaks has no inner part that says it again (only controls
+    // placed on it); a filler's one part speaks for it.
+    if (role == QAccessible::Client) {
+        QCOMPARE(face->childCount(), 1);
+        QCOMPARE(face->child(0)->text(QAccessible::Name), control->Caption().toQString());
+    } else {
+        for (int i = 0; i < face->childCount(); ++i)
+            QVERIFY(qobject_cast<TControl*>(face->child(i)->object()));
+    }
+}
+
+void FormsTest::captionsNameTheirInputs_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("role");        // of the input
+    QTest::addColumn<bool>("labelledBy"); // the input reports the relation too
+    QTest::addColumn<QString>("caption"); // of the caption control "Of"
+    const auto form = [](const char* components) {
+        return QByteArray(R"({"class":"TSmallForm","name":"F","components":[)") + components + "]}";
+    };
+    QTest::newRow("label names an entry field")
+        << form(R"({"class":"TEdit","name":"In","properties":{"Text":"x"}},
+                   {"class":"TLabel","name":"Of","properties":{"Caption":"BackUp-Path:",
+                    "FocusControl":"In"}})")
+        << int(QAccessible::EditableText) << true << "BackUp-Path:";
+    QTest::newRow("label names a combo box, not its value")
+        << form(R"({"class":"TComboBox","name":"In","properties":{"Items":["COM1"],
+                    "Text":"COM1"}},
+                   {"class":"TLabel","name":"Of","properties":{"Caption":"COM Port:",
+                    "FocusControl":"In"}})")
+        << int(QAccessible::ComboBox) << true << "COM Port:";
+    QTest::newRow("group box names the list in it")
+        << form(R"({"class":"TGroupBox","name":"Of","properties":{"Caption":"Restore",
+                    "FocusControl":"In"},
+                    "components":[{"class":"TListBox","name":"In"}]})")
+        << int(QAccessible::List) << false << "Restore";
+}
+
+// An input is named by the caption that stands for it, which reports the label-for relation
+// (and the input labelled-by, where Qt reports relations for it); a new caption renames it.
+void FormsTest::captionsNameTheirInputs() {
+    QFETCH(QByteArray, data);
+    QFETCH(int, role);
+    QFETCH(bool, labelledBy);
+    QFETCH(QString, caption);
+    TTestApplication t;
+    TSmallForm form;
+    ReadFormObject(form, QJsonDocument::fromJson(data).object(), QStringLiteral("test data"));
+    auto* of = form.findChild<TControl*>(QStringLiteral("Of"));
+    auto* in = form.findChild<TControl*>(QStringLiteral("In"));
+    QAccessibleInterface* input = QAccessible::queryAccessibleInterface(in->widget());
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(of);
+    QCOMPARE(int(input->role()), role);
+    QCOMPARE(input->text(QAccessible::Name), caption);
+    const auto labelFor = label->relations(QAccessible::Labelled);
+    QCOMPARE(labelFor.size(), 1);
+    QCOMPARE(labelFor[0].first, input);
+    const auto labels = input->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), labelledBy ? 1 : 0);
+    if (labelledBy) {
+        QCOMPARE(labels[0].first->text(QAccessible::Name), caption);
+        QCOMPARE(labels[0].first->role(), label->role());
+    }
+    of->SetCaption(ShortString(QStringLiteral("Other:")));
+    QCOMPARE(input->text(QAccessible::Name), QStringLiteral("Other:"));
 }
 
 void FormsTest::faceNamesMapToInstalledFaces_data() {
@@ -491,6 +561,9 @@ void FormsTest::readerFailsLoudly_data() {
         << "Handler 'Nothing(TObject* Sender)' for event 'OnCreate' of form F";
     QTest::newRow("data of another form")
         << QByteArray(R"({"class":"TOther","name":"F"})") << "is not for form class TSmallForm";
+    QTest::newRow("caption for an input that is not there")
+        << component(R"({"class":"TLabel","name":"Wrong","properties":{"FocusControl":"Nowhere"}})")
+        << "Unknown FocusControl 'Nowhere' of Wrong";
     QTest::newRow("misspelt entry")
         << QByteArray(R"({"class":"TSmallForm","name":"F","component":[]})")
         << "Unknown entry 'component'";

@@ -199,7 +199,7 @@ private slots:
                                << "Entfernt den gewählten Eintrag aus der Liste und löscht das "
                                   "File.";
         QTest::newRow("help") << "Image1"
-                              << "" << QRect(304, 80, 20, 20) << -1 << "";
+                              << "Help" << QRect(304, 80, 20, 20) << -1 << "";
         QTest::newRow("add") << "BitBtn5"
                              << "Add..." << QRect(224, 80, 65, 33) << 6
                              << "Eine PRC/PDB der Liste hinzufügen.";
@@ -237,14 +237,14 @@ private slots:
     }
 
     // Both windows' controls take, and draw in, the rectangles of their bounds; the help
-    // picture, which has no caption, says nothing to a screen reader.
+    // picture is named by what pressing it does.
     void controlsFillTheirBounds() {
         StartKantil();
         Form2->Show();
         QCOMPARE(ControlsOffTheirBounds(Form1), QStringList());
         QCOMPARE(ControlsOffTheirBounds(Form2), QStringList());
         QAccessibleInterface* help = QAccessible::queryAccessibleInterface(Form1->Image1);
-        QCOMPARE(help->text(QAccessible::Name), QString());
+        QCOMPARE(help->text(QAccessible::Name), QStringLiteral("Help"));
         QCOMPARE(QAccessible::queryAccessibleInterface(Form1->StatusBar1)->role(),
                  QAccessible::StatusBar);
     }
