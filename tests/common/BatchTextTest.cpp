@@ -32,6 +32,10 @@ std::string DirectoryAfterCd(const fs::path& work, const std::string& cdLine) {
     const fs::path batch = work / "cd test.cmd";
     std::ofstream(batch, std::ios::binary) << "@ECHO OFF\r\n" << cdLine << "\r\nCD\r\nEXIT\r\n";
     QProcess process;
+    // vndl-cmd shows the directory in the locale's character set: UTF-8, as the cases are written.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QString::fromStdString((work / "elsewhere").string()));
     process.start(QString::fromStdString(VNDL_PROGRAM_DIR "/vndl-cmd"),
                   {QString::fromStdString("/K " + batch.string())});

@@ -22,6 +22,9 @@ std::unique_ptr<QProcess> ProgramDir::Start(const std::string& tool,
                                             const RunOptions& options) const {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The tools write in the locale's character set: the tests expect UTF-8, whatever locale (or
+    // none) they were started in. A test that checks another locale sets its own.
+    environment.insert("LC_ALL", "C.UTF-8");
     for (const std::string& name : options.unset)
         environment.remove(QString::fromStdString(name));
     for (const auto& [name, value] : options.environment)
