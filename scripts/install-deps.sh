@@ -3,6 +3,8 @@
 # Usage: scripts/install-deps.sh run            what building and running the suite needs
 #        scripts/install-deps.sh test           that, and what the tests and benchmarks need
 #        scripts/install-deps.sh --list run|test   print those packages, one a line
+# Environment: VNDL_RERUN, the command the user ran (test.sh and run.sh set it), which the
+# message without sudo asks to run again; default: this script with its argument.
 # Every package a script, test or program of the suite calls on is named here outright:
 # packages are installed without their recommendations, so nothing comes by chance.
 set -euo pipefail
@@ -58,9 +60,9 @@ install=(apt-get install -y -qq --no-install-recommends "${missing[@]}")
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null; then
     echo "These Debian packages are missing: ${missing[*]}" >&2
-    echo "sudo is not installed, so this script cannot install them. As root (su - opens a root shell), run:" >&2
+    echo "sudo is not installed, so this script cannot install them. As root (su - opens a root shell; it asks for the root password), run:" >&2
     echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
-    echo "then run $0 again." >&2
+    echo "then run ${VNDL_RERUN:-bash $0 $1} again." >&2
     exit 1
   fi
   echo "Installing the missing Debian packages through sudo: ${missing[*]}"

@@ -8,6 +8,8 @@
 # VNDL_VNC_PORT and VNDL_VNC_LISTEN, see scripts/serve-vnc.sh.
 set -euo pipefail
 caller_dir=$PWD
+rerun="bash $0"
+[ $# -eq 0 ] || rerun+=$(printf ' %q' "$@")
 cd "$(dirname "$0")/.."
 program="${1:-kantil}"
 [ $# -gt 0 ] && shift
@@ -26,7 +28,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     "on ${VNDL_VNC_LISTEN:-localhost} port ${VNDL_VNC_PORT:-5900} once it is built."
 fi
 
-bash scripts/install-deps.sh run
+VNDL_RERUN=$rerun bash scripts/install-deps.sh run
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVNDL_TESTS=OFF >/dev/null
 cmake --build build -j"$jobs"
 bin=$PWD/build/bin

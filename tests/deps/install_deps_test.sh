@@ -2,7 +2,8 @@
 # scripts/install-deps.sh on a machine where every package is missing (dpkg-query and apt-get
 # stand in for the real ones, on a PATH of their own):
 # - as root it installs, without recommendations, what "run" names, or that and more for "test";
-# - as another user without sudo it installs nothing and says what to run as root.
+# - as another user without sudo it installs nothing and says what to run as root, then which
+#   command to run again: the one the user ran (VNDL_RERUN, from test.sh and run.sh), or itself.
 # Usage: install_deps_test.sh SOURCE_DIR
 set -euo pipefail
 script=$1/scripts/install-deps.sh
@@ -23,12 +24,13 @@ chmod 755 "$work/path/dpkg-query" "$work/path/apt-get"
 touch "$work/apt-get.log"
 chmod 666 "$work/apt-get.log"
 
-run() { # root|nobody|self purpose: runs the script, its output in $work/out, its exit code in $status
+run() { # root|nobody|self purpose [VAR=value...]: runs the script, its output in $work/out, its
+  # exit code in $status
   : >"$work/apt-get.log"
   local as=()
   [ "$1" = nobody ] && as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   status=0
-  "${as[@]}" env -i PATH="$work/path" bash "$script" "$2" >"$work/out" 2>&1 || status=$?
+  "${as[@]}" env -i PATH="$work/path" "${@:3}" bash "$script" "$2" >"$work/out" 2>&1 || status=$?
 }
 
 run_list=$(bash "$script" --list run)
@@ -49,14 +51,16 @@ if [ "$(id -u)" -eq 0 ]; then
   done
 fi
 
-if [ "$(id -u)" -eq 0 ] || [ "$(id -un)" = nobody ]; then
-  run nobody run
-else
-  run self run
-fi
-[ "$status" -eq 1 ] || fail "without sudo: exit code $status"
-[ ! -s "$work/apt-get.log" ] || fail "without sudo, apt-get ran: $(cat "$work/apt-get.log")"
-grep -q "sudo is not installed" "$work/out" || fail "no word on sudo: $(cat "$work/out")"
-grep -qF "apt-get update && apt-get install --no-install-recommends $(tr '\n' ' ' <<<"$run_list" |
-  sed 's/ $//')" "$work/out" || fail "not told what to run as root: $(cat "$work/out")"
+user=self
+[ "$(id -u)" -eq 0 ] || [ "$(id -un)" = nobody ] && user=nobody
+for rerun in "" "bash scripts/run.sh galdur"; do
+  run "$user" run ${rerun:+"VNDL_RERUN=$rerun"}
+  [ "$status" -eq 1 ] || fail "without sudo: exit code $status"
+  [ ! -s "$work/apt-get.log" ] || fail "without sudo, apt-get ran: $(cat "$work/apt-get.log")"
+  grep -q "sudo is not installed" "$work/out" || fail "no word on sudo: $(cat "$work/out")"
+  grep -qF "apt-get update && apt-get install --no-install-recommends $(tr '\n' ' ' <<<"$run_list" |
+    sed 's/ $//')" "$work/out" || fail "not told what to run as root: $(cat "$work/out")"
+  grep -qxF "then run ${rerun:-bash $script run} again." "$work/out" ||
+    fail "not told what to run again: $(cat "$work/out")"
+done
 echo ok
