@@ -37,6 +37,14 @@ if [ ! -x "$bin/$program" ]; then
   exit 1
 fi
 export COMSPEC="${COMSPEC:-$bin/vndl-cmd}"
+# Qt keeps per-user runtime files in XDG_RUNTIME_DIR, which a login through su, a container or
+# a minimal system does not set; then Qt falls back to a folder in /tmp and says so at every
+# start. The programs get a private folder of their own instead.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR=$PWD/build/runtime
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+fi
 args=()
 for a in "$@"; do
   case "$a" in /*) args+=("$a") ;; *) args+=("$caller_dir/$a") ;; esac

@@ -86,13 +86,8 @@ std::vector<std::string> sessionCommand(const ShortString& program, const ShortS
     return command;
 }
 
-bool hasEnded(int pidfd) {
-    pollfd ready{pidfd, POLLIN, 0};
-    return ::poll(&ready, 1, 0) == 1;
-}
-
 // Serves this program's events until the session has ended. False when a quit request ended the
-// wait first.
+// wait first: the program is ending then, even when the session happens to end in the meantime.
 bool serveEventsUntilEnded(int pidfd) {
     if (!QCoreApplication::instance()) {
         pollfd ready{pidfd, POLLIN, 0};
@@ -102,14 +97,16 @@ bool serveEventsUntilEnded(int pidfd) {
     }
     QEventLoop loop;
     QSocketNotifier notifier(pidfd, QSocketNotifier::Read);
+    bool ended = false;
     // The ended session stays readable: a loop of a handler (a modal box) that runs on inside
     // this one would be woken again and again until it is closed, so the notice is taken once.
-    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&loop, &notifier] {
+    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&loop, &notifier, &ended] {
         notifier.setEnabled(false);
+        ended = true;
         loop.quit();
     });
     loop.exec();
-    return hasEnded(pidfd);
+    return ended;
 }
 
 class WaitingSlot {
@@ -133,7 +130,7 @@ std::uint32_t waitForSession(pid_t pid) {
         ::close(pidfd);
         if (!ended) endSession(pid);
     }
-    // Asked to quit while the session still ran: the session is over, and so is the program.
+    // Asked to quit during the wait: the session is ended, and the program with it.
     if (!ended) Halt(0);
     const int code = PeekExitCode(pid);
     if (code < 0) throw EProcessTerm("Can't read termination-Queue");

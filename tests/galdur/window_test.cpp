@@ -13,10 +13,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -56,6 +58,20 @@ const QByteArray SampleOutput =
 const QStringList SampleCaptions = {"1343484",        "2097152 ",      "1001026", "PalmCard",
                                     "Palm Computing", "Demo Handheld", "4711 "};
 const QStringList EmptyCaptions = {"", "", "", "", "", "", ""};
+
+// Waits, without serving this program's events, until the process has ended (gone or a zombie);
+// false when it still runs after a minute.
+bool SessionOver(int pid) {
+    QDeadlineTimer ceiling(60000);
+    while (!ceiling.hasExpired()) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) return true;
+        const QByteArray fields = stat.readAll();
+        if (fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z") return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
 
 } // namespace
 
@@ -97,11 +113,13 @@ private:
 private slots:
     void initTestCase() {
         SetHaltHook([](int code) { throw ProgramHalt{code}; });
-        // The stand-in command processor: counts its starts, waits while "hold" exists, then
+        // The stand-in command processor: counts its starts, leaves its process id in
+        // "session.pid", waits while "hold" exists, then
         // writes the tool's output from "tool-output" as the batch file's redirection would.
         const QString script = QStringLiteral("#!/bin/sh\n"
                                               "cd '%1'\n"
                                               "echo \"$1\" >> starts.log\n"
+                                              "echo $$ > session.pid\n"
                                               "while [ -e hold ]; do sleep 0.05; done\n"
                                               "cp tool-output '$getgd$.tmp'\n");
         WriteBytes("comspec-stand-in.sh",
@@ -117,7 +135,8 @@ private slots:
         // application's loop clears it.
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
-        for (const char* name : {"VNDL.INI", "$tmpgd$.cmd", "$getgd$.tmp", "starts.log", "hold"})
+        for (const char* name :
+             {"VNDL.INI", "$tmpgd$.cmd", "$getgd$.tmp", "starts.log", "session.pid", "hold"})
             QFile::remove(ProgramFile(name));
         WriteBytes("tool-output", SampleOutput);
         errorBoxes.clear();
@@ -269,14 +288,20 @@ private slots:
         QCOMPARE(ValueCaptions(), EmptyCaptions);
     }
 
+    // Close ends the program at once, idle or while a retrieval waits, also when the session
+    // ends in the moment between the press and the program's return to its wait: nothing of
+    // the retrieval is read or shown.
     void closeButtonEndsTheProgram_data() {
         QTest::addColumn<bool>("duringWait");
-        QTest::newRow("idle") << false;
-        QTest::newRow("while a retrieval waits") << true;
+        QTest::addColumn<bool>("sessionEndsMeanwhile");
+        QTest::newRow("idle") << false << false;
+        QTest::newRow("while a retrieval waits") << true << false;
+        QTest::newRow("as the session ends") << true << true;
     }
 
     void closeButtonEndsTheProgram() {
         QFETCH(bool, duringWait);
+        QFETCH(bool, sessionEndsMeanwhile);
         StoreSettings("COM3", "38400");
         const QByteArray settingsBefore = ReadBytes("VNDL.INI");
         StartWindow();
@@ -284,21 +309,30 @@ private slots:
         std::optional<int> haltCode;
         if (duringWait) {
             WriteBytes("hold", "");
-            QTimer::singleShot(300, [&] {
+            // Close is pressed once the session runs and waits for the handheld.
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, [&] {
+                if (!QFile::exists(ProgramFile("session.pid"))) return;
+                poll.stop();
                 Press(Form1->closebutton);
                 haltCode = app->HaltCode();
-                QFile::remove(ProgramFile("hold"));
+                if (sessionEndsMeanwhile) {
+                    QFile::remove(ProgramFile("hold"));
+                    QVERIFY(SessionOver(ReadBytes("session.pid").trimmed().toInt()));
+                }
             });
+            poll.start(20);
             Press(Form1->getinfobutton);
         } else {
             Press(Form1->closebutton);
             haltCode = app->HaltCode();
         }
+        QFile::remove(ProgramFile("hold"));
 
         QCOMPARE(haltCode, std::optional<int>(0));
         QCOMPARE(ReadBytes("VNDL.INI"), settingsBefore);
         QCOMPARE(ValueCaptions(), EmptyCaptions); // nothing was read or shown
-        QVERIFY(!QFile::exists(ProgramFile("$getgd$.tmp")));
+        if (!sessionEndsMeanwhile) QVERIFY(!QFile::exists(ProgramFile("$getgd$.tmp")));
         QVERIFY(errorBoxes.isEmpty());
     }
 
