@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 QWidget* UnderPointer(QPoint global) {
@@ -12,6 +13,15 @@ QWidget* UnderPointer(QPoint global) {
         return child ? child : popup;
     }
     return QApplication::widgetAt(global);
+}
+
+bool WaitPastDoubleClickInterval() {
+    // Timers run in the order they fall due: once this later one has run, the list's has too.
+    QTimer later;
+    later.setSingleShot(true);
+    later.setTimerType(Qt::PreciseTimer);
+    later.start(2 * QApplication::doubleClickInterval());
+    return QTest::qWaitFor([&later] { return !later.isActive(); }, 60000);
 }
 
 namespace {

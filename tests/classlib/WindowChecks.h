@@ -15,6 +15,10 @@ void PointerRelease(QPoint global);
 void PointerClick(QPoint global);
 // The widget that gets the pointer's button at that point now.
 QWidget* UnderPointer(QPoint global);
+// A drop-down list opened by a press ignores a release within the double-click interval (the end
+// of the opening click). Serves events until that interval is over and every event due by then,
+// the list's own timer among them, has been handled; false if that takes longer than a minute.
+bool WaitPastDoubleClickInterval();
 
 // Every control below root that does not take the rectangle of its bounds in its parent's
 // client area, or whose inner widget (what it draws with) does not fill it; one line each.

@@ -34,7 +34,7 @@ void PickItem(TComboBox& box, int index, TPickWay way) {
         PointerClick(combo->mapToGlobal(combo->rect().center()));
         QAbstractItemView* view = combo->view();
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(WaitPastDoubleClickInterval());
         const QRect item = view->visualRect(view->model()->index(index, 0));
         PointerClick(view->viewport()->mapToGlobal(item.center()));
         QTRY_VERIFY(!view->isVisible());
@@ -171,7 +171,7 @@ private slots:
         PointerPress(global);
         QTRY_VERIFY(combo->view()->isVisible());
         PointerRelease(global);
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(WaitPastDoubleClickInterval());
         QVERIFY(combo->view()->isVisible());
         QCOMPARE(box.SelText(), ShortString("COM9"));
         // The user then clicks an item, which closes the list with that item picked.

@@ -140,7 +140,7 @@ class SetupWindowTest : public QObject {
         PointerClick(combo->mapToGlobal(combo->rect().center()));
         QAbstractItemView* view = combo->view();
         QTRY_VERIFY(view->isVisible());
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QVERIFY(WaitPastDoubleClickInterval());
         QVERIFY(view->isVisible());
         const QRect rect = view->visualRect(view->model()->index(index, 0));
         PointerClick(view->viewport()->mapToGlobal(rect.center()));
