@@ -28,10 +28,16 @@ fi
 
 root=$(mktemp -d "${VNDL_PROVE_DIR:-/var/tmp}/vndl-fresh.XXXXXX")
 mounted=()
+child=
 # Unmounts what was mounted, innermost first, and removes the root; a root that still has
 # something mounted is left standing rather than deleted through the mount.
 cleanup() {
   local i
+  # The run inside the root ends first, all of it, so that nothing holds the mounts.
+  if [ -n "$child" ]; then
+    kill -TERM -- -"$child" 2>/dev/null
+    wait "$child" 2>/dev/null
+  fi
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
     umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
   done
@@ -75,10 +81,13 @@ echo "== bash scripts/test.sh in the root, with a clean environment"
 test_started=$SECONDS
 keep=()
 [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ] && keep+=("CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL")
-set +e
-chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  "${keep[@]}" /bin/bash -c 'cd /root/vindel && bash scripts/test.sh' </dev/null
-code=$?
-set -e
+# In a process group of its own, which an interrupted run ends as a whole.
+setsid --wait chroot "$root" /usr/bin/env -i HOME=/root \
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${keep[@]}" \
+  /bin/bash -c 'cd /root/vindel && bash scripts/test.sh' </dev/null &
+child=$!
+code=0
+wait "$child" || code=$?
+child=
 echo "== test.sh exited $code after $(((SECONDS - test_started) / 60)) min $(((SECONDS - test_started) % 60)) s; $(elapsed) in all"
 exit $code
