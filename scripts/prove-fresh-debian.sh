@@ -16,30 +16,35 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "$0 makes a root with mmdebstrap and mounts into it: run it as root." >&2
   exit 2
 fi
+# What this proof needs beyond the suite's own packages.
+tools=()
+command -v mmdebstrap >/dev/null || tools+=(mmdebstrap)
+command -v git >/dev/null || tools+=(git)
+if [ ${#tools[@]} -gt 0 ]; then
+  echo "Installing ${tools[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${tools[@]}"
+fi
 git rev-parse --verify -q "$commit^{commit}" >/dev/null || {
   echo "$0: no commit named $commit" >&2
   exit 2
 }
-if ! command -v mmdebstrap >/dev/null; then
-  echo "Installing mmdebstrap"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends mmdebstrap
-fi
 
 root=$(mktemp -d "${VNDL_PROVE_DIR:-/var/tmp}/vndl-fresh.XXXXXX")
-mounted=()
+mounted=() # innermost first
 child=
 # Unmounts what was mounted, innermost first, and removes the root; a root that still has
 # something mounted is left standing rather than deleted through the mount.
 cleanup() {
-  local i
+  set +e
+  local m
   # The run inside the root ends first, all of it, so that nothing holds the mounts.
   if [ -n "$child" ]; then
-    kill -TERM -- -"$child" 2>/dev/null
+    kill -TERM -- -"$child" 2>/dev/null || kill -TERM "$child" 2>/dev/null
     wait "$child" 2>/dev/null
   fi
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
+  for m in "${mounted[@]}"; do
+    umount "$m" 2>/dev/null || umount -l "$m"
   done
   if grep -q " $root/" /proc/self/mounts; then
     echo "$0: still mounted below $root; left in place" >&2
@@ -74,7 +79,7 @@ for m in proc sys dev dev/pts dev/shm; do
     sys) mount -t sysfs sysfs "$root/sys" ;;
     *) mount --bind "/$m" "$root/$m" ;;
   esac
-  mounted+=("$root/$m")
+  mounted=("$root/$m" "${mounted[@]}")
 done
 
 echo "== bash scripts/test.sh in the root, with a clean environment"

@@ -6,10 +6,13 @@
 #   command to run again: the one the user ran (VNDL_RERUN, from test.sh and run.sh), or itself.
 # Usage: install_deps_test.sh SOURCE_DIR
 set -euo pipefail
-script=$1/scripts/install-deps.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
+# A copy that nobody can read too: the checkout may lie in a folder of root's alone (/root).
+script=$work/install-deps.sh
+cp "$1/scripts/install-deps.sh" "$script"
+chmod 644 "$script"
 fail() {
   echo "FAIL: $*"
   exit 1
