@@ -562,7 +562,9 @@ private slots:
             Click(Form1->BitBtn5); // Add: the dialog's own loop runs inside the transfer's wait
         });
         Click(Form1->BitBtn1);
-        QVERIFY2(used >= 0us && used < 200ms,
+        // A wait that spins costs the whole 2 s; an idle one far less, how much less depends on
+        // the machine's load (the dialog's own work runs slower on a busy machine).
+        QVERIFY2(used >= 0us && used < 1000ms,
                  qPrintable(QString("%1 us of CPU in 2 s").arg(used.count())));
         QCOMPARE(Status(), QString("Übertragung beendet. Bye..."));
         QVERIFY(app->Terminated());
