@@ -224,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
 const char* StandIn = R"(#!/bin/sh
 printf '%s' "$1" > "$0.args"
 f=$(printf '%s' "${1#/K }" | tr '\\' '/')
-cp "$f" "$0.seen"
+# Copied under another name first, so a reader never sees half of it.
+cp "$f" "$0.part" && mv "$0.part" "$0.seen"
 )";
 
 class RunBackupBatchTest : public testing::Test {
@@ -244,7 +245,7 @@ protected:
         TransferOption = "b";
         TransferTarget = "/home/u/save";
     }
-    // The stand-in runs in the background: wait until it has copied the file.
+    // The stand-in runs in the background: wait until its copy of the file is there whole.
     std::string Seen() {
         for (int i = 0; i < 500 && !std::filesystem::exists(comspec + ".seen"); ++i)
             usleep(10000);
