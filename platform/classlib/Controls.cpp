@@ -23,13 +23,28 @@ void RegisterShortStringConversions() {
     Q_UNUSED(registered);
 }
 
-// The desktop's palette where it is light (dark text on light backgrounds), else the style's
-// own light palette: the colours a light desktop shows.
-QPalette LightDesktopPalette() {
+// A dark desktop shows light text on dark backgrounds.
+bool DesktopIsDark() {
     const QPalette desktop = QApplication::palette();
-    const bool dark = desktop.color(QPalette::WindowText).lightness() >
-                      desktop.color(QPalette::Window).lightness();
-    return dark ? QApplication::style()->standardPalette() : desktop;
+    return desktop.color(QPalette::WindowText).lightness() >
+           desktop.color(QPalette::Window).lightness();
+}
+
+// The desktop's palette where it is light, else the style's own light palette: the colours a
+// light desktop shows.
+QPalette LightDesktopPalette() {
+    return DesktopIsDark() ? QApplication::style()->standardPalette() : QApplication::palette();
+}
+
+// Every colour of the light desktop's palette, each one set, so that none comes from the parent.
+QPalette AllOfLightDesktop() {
+    const QPalette light = LightDesktopPalette();
+    QPalette palette;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            palette.setColor(group, QPalette::ColorRole(role),
+                             light.color(group, QPalette::ColorRole(role)));
+    return palette;
 }
 
 // Halfway from the text colour to the background.
@@ -197,7 +212,24 @@ void TControl::SetFontColor(const QColor& color) {
 }
 
 void TControl::ApplyColors(QPalette& palette) const {
-    if (color_.isValid()) palette.setColor(QPalette::Window, ColorToRGB(color_));
+    if (color_.isValid()) palette.setColor(QPalette::Window, BackgroundColor());
+}
+
+QColor TControl::BackgroundColor() const {
+    if (KeepsLightDesktop() && IsSystemColor(color_))
+        return LightDesktopPalette().color(QPalette::Window);
+    return ColorToRGB(color_);
+}
+
+// A text colour the form data fix stands on the desktop's background unless this control or
+// one it takes its colour from has a background of its own; a dark desktop would leave it there
+// on a background it was not chosen for.
+bool TControl::KeepsLightDesktop() const {
+    if (!fontColor_.isValid() || IsSystemColor(fontColor_) || !DesktopIsDark()) return false;
+    const TControl* control = this;
+    while (control && !control->color_.isValid())
+        control = ParentControl(control);
+    return !control || !control->color_.isValid() || IsSystemColor(control->color_);
 }
 
 // The text colour that goes with the background: the one the font sets; on the dialog
@@ -211,8 +243,11 @@ QColor TControl::TextColor() const {
 }
 
 void TControl::RebuildPalette() {
-    QPalette palette; // nothing set: everything from the parent
+    // Nothing set: everything from the parent; or, with a fixed text colour on a dark desktop,
+    // the light desktop's colours, which that text colour was chosen for.
+    QPalette palette;
     palette.setResolveMask(0);
+    if (KeepsLightDesktop()) palette = AllOfLightDesktop();
     ApplyColors(palette);
     const QColor text = TextColor();
     if (text.isValid())

@@ -143,6 +143,7 @@ public:
     // Point size kept.
     void SetFontByName(const QString& faceName, int pointSize, const QStringList& styles = {});
     void SetFontColor(const QColor& color);
+    QColor FontColor() const { return fontColor_; }
 
     TAnchors Anchors() const { return anchors_; }
     void SetAnchors(TAnchors anchors) { anchors_ = anchors; }
@@ -209,6 +210,9 @@ protected:
     // Colour and font colour as they are now set (invalid: from the parent). The base fills
     // the control's background; an entry field also colours its text area.
     virtual void ApplyColors(QPalette& palette) const;
+    // The background colour as painted: the one set, a system colour as the desktop shows it,
+    // or as a light desktop shows it where KeepsLightDesktop().
+    QColor BackgroundColor() const;
     // Calls the handler bound to event, if any (through the one handler dispatcher).
     void Fire(const char* event);
     void FireIndex(const char* event, int index);
@@ -233,6 +237,9 @@ private:
     bool parentShowHint_ = true;
     int tabOrder_ = -1;
     QColor TextColor() const;
+    // True where the form data fix the text colour but not the background and the desktop is
+    // dark: the control then keeps the light desktop's colours, backgrounds included.
+    bool KeepsLightDesktop() const;
 
     QColor color_;
     QColor fontColor_;

@@ -38,7 +38,7 @@ void TEdit::SetAlignment(TAlignment alignment) {
 
 void TEdit::ApplyColors(QPalette& palette) const {
     TControl::ApplyColors(palette);
-    if (Color().isValid()) palette.setColor(QPalette::Base, ColorToRGB(Color()));
+    if (Color().isValid()) palette.setColor(QPalette::Base, BackgroundColor());
 }
 
 QWidget* TEdit::widget() {

@@ -200,7 +200,7 @@ void TListBox::SetItemTexts(const QStringList& texts) {
 
 void TListBox::ApplyColors(QPalette& palette) const {
     TControl::ApplyColors(palette);
-    if (Color().isValid()) palette.setColor(QPalette::Base, ColorToRGB(Color()));
+    if (Color().isValid()) palette.setColor(QPalette::Base, BackgroundColor());
 }
 
 QWidget* TListBox::widget() {

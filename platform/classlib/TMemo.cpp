@@ -113,7 +113,7 @@ void TMemo::SetLineTexts(const QStringList& lines) {
 
 void TMemo::ApplyColors(QPalette& palette) const {
     TControl::ApplyColors(palette);
-    if (Color().isValid()) palette.setColor(QPalette::Base, ColorToRGB(Color()));
+    if (Color().isValid()) palette.setColor(QPalette::Base, BackgroundColor());
 }
 
 QWidget* TMemo::widget() {

@@ -408,7 +408,8 @@ private slots:
     }
 
     // The view window's yellow and blue lists and the main window's grey list keep the text a
-    // light desktop shows on them when the desktop turns dark.
+    // light desktop shows on them when the desktop turns dark; the view window's yellow and blue
+    // captions and the red profile chooser keep the light desktop's background.
     void fixedColoursUnderADarkDesktop() {
         for (const char* name : {"Memo.prc", "Memo.pdb"})
             WriteBytes(files.filePath(QString("daily/") + name), "x");

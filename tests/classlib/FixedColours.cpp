@@ -64,12 +64,17 @@ QWidget* FindControl(const QList<QWidget*>& windows, const TFixedColourRow& row)
     return nullptr;
 }
 
-// Controls of the windows whose background the form data fix, as "window control".
-QStringList FixedBackgrounds(const QList<QWidget*>& windows) {
+bool Fixed(const QColor& color) {
+    return color.isValid() && !IsSystemColor(color);
+}
+
+// Controls of the windows whose background or text colour the form data fix, as
+// "window control".
+QStringList FixedColours(const QList<QWidget*>& windows) {
     QStringList found;
     for (QWidget* window : windows)
         for (TControl* control : window->findChildren<TControl*>())
-            if (control->Color().isValid() && !IsSystemColor(control->Color()))
+            if (Fixed(control->Color()) || Fixed(control->FontColor()))
                 found << window->objectName() + ' ' + control->objectName();
     return found;
 }
@@ -99,14 +104,19 @@ TPainted Painted(QWidget* control) {
 }
 
 const QList<TFixedColourRow>& FixedColourRows() {
-    // Galdur's window fixes no background: every one there is the dialog background.
+    // Galdur's window fixes no colour: every background there is the dialog background, every
+    // text the desktop's colour.
     static const QList<TFixedColourRow> rows{
         {"Kantil", "Form2", "Edit1", "Vindel project"},
         {"Kantil", "Form2", "Edit2", "MIT License"},
         {"Kantil", "Form2", "Memo1", "the help text, in its own grey"},
+        {"Kantil", "Form2", "Label1", "Kantil/2, in red"},
         {"VNDL-SETUP", "Form1", "Panel2", ""}, // the picture's frame
         {"VNDL-SETUP", "Form1", "Edit1", "see README"},
         {"Brevo", "Form1", "RestoreFList", ""}, // disabled, and lists nothing while it is
+        {"Brevo", "Form1", "BackUpProfile", "the chosen profile, in red"},
+        {"Brevo", "Form3", "Label1", "Databases, in yellow"},
+        {"Brevo", "Form3", "Label2", "Applications, in blue"},
         {"Brevo", "Form3", "PrcList", "the profile's applications"},
         {"Brevo", "Form3", "PdbList", "the profile's databases"},
     };
@@ -125,8 +135,8 @@ QStringList FixedColourFaults(const QString& program, const QList<QWidget*>& win
         else
             faults << row.window + ' ' + row.control + ": not found";
     }
-    for (const QString& found : FixedBackgrounds(windows))
-        if (!listed.contains(found)) faults << found + ": a fixed background not in the table";
+    for (const QString& found : FixedColours(windows))
+        if (!listed.contains(found)) faults << found + ": a fixed colour not in the table";
 
     const QPalette desktop = QApplication::palette();
     if (desktop.color(QPalette::WindowText).lightness() >=
@@ -143,7 +153,7 @@ QStringList FixedColourFaults(const QString& program, const QList<QWidget*>& win
         const QString where = row.window + ' ' + row.control + ": ";
         const bool textFault =
             !row.text.isEmpty() && (!light[i].text.isValid() || dark.text != light[i].text ||
-                                    (light[i].contrast >= 4.5 && dark.contrast < 4.5));
+                                    dark.contrast < std::min(light[i].contrast, 4.5));
         if (dark.background != light[i].background || textFault)
             faults << where + QStringLiteral("light %1 on %2 (%3:1), dark %4 on %5 (%6:1)")
                                   .arg(Name(light[i].text), Name(light[i].background))

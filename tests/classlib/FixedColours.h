@@ -27,8 +27,8 @@ struct TPainted {
 };
 TPainted Painted(QWidget* control);
 
-// Each control of the four programs' windows whose background the form data fix, with the text
-// it shows there (empty: it shows none, and only its background is checked).
+// Each control of the four programs' windows whose background or text colour the form data
+// fix, with the text it shows there (empty: it shows none, and only its background is checked).
 struct TFixedColourRow {
     QString program;
     QString window;
@@ -39,7 +39,7 @@ const QList<TFixedColourRow>& FixedColourRows();
 
 // The program's rows in its open windows, painted under the desktop palette as it is (light)
 // and again after a dark one was set while they are open. One line per fault: a control with a
-// fixed background that the table lacks, a background not kept, a text that is not shown or
-// takes another colour in the dark palette, a contrast of 4.5:1 in the light palette that the
-// dark one loses.
+// fixed background or text colour that the table lacks, a background not kept, a text that is
+// not shown or takes another colour in the dark palette, a contrast of 4.5:1 in the light palette
+// that the dark one loses, or a lower one that it lowers.
 QStringList FixedColourFaults(const QString& program, const QList<QWidget*>& windows);

@@ -181,7 +181,8 @@ private slots:
         QTRY_COMPARE(heard(Form1->freemem), QStringLiteral("1001026"));
     }
 
-    // Every background of the window is the desktop's: none that the form data fix.
+    // Every background and text colour of the window is the desktop's: none that the form data
+    // fix.
     void noFixedBackgrounds() {
         StartWindow();
         const QStringList faults = FixedColourFaults("Galdur", {Form1});

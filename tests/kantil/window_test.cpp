@@ -756,7 +756,7 @@ private slots:
     // ---- the help window -------------------------------------------------------------------
 
     // The help window's grey fields and olive memo keep the text a light desktop shows on them
-    // when the desktop turns dark.
+    // when the desktop turns dark; its red "Kantil/2" keeps the light desktop's background.
     void fixedColoursUnderADarkDesktop() {
         StartKantil({"/a.prc"});
         Form1->Image1->Click();
