@@ -417,6 +417,9 @@ private slots:
         PickProfile(0);
         Click(Form1->BitBtn7); // View
         QVERIFY(QTest::qWaitForWindowExposed(Form3));
+        // The chosen profile as a user sees it once the focus has left the chooser: in its
+        // own red, not on the selection's colour.
+        static_cast<QComboBox*>(Form1->BackUpProfile->widget())->lineEdit()->deselect();
         const QStringList faults = FixedColourFaults("Brevo", {Form1, Form2, Form3});
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QChar('\n'))));
     }
