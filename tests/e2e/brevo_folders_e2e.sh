@@ -83,7 +83,11 @@ wait_for bash -c "! xdotool search --onlyvisible --name '^Add new Backup Profile
 stored=$("$ini_dump" "$prog/VNDL.INI" BackUpProfile)
 [ "$stored" = "BackUpProfile/dot=$start/." ] || fail "profiles stored: $stored"
 
-# Syncronize (in the BackUp group at 0, 176, 321 x 81: Left 208, Bottom 16, 97 x 30).
+# Syncronize (in the BackUp group at 0, 176, 321 x 81: Left 208, Bottom 16, 97 x 30). It lies
+# where the add-profile window was, so a press within the double-click interval (400 ms without a
+# desktop setting) after Create closed that window is taken for the second click on Create and
+# goes nowhere; a user's next click comes later than that, and so does this one.
+sleep 0.5
 click "$main" 256 53
 wait_for grep -q 'Backup done.' "$work/session.log" || fail "Syncronize did not run"
 wait_for test -f "$start/MemoDB.pdb" -a -f "$start/Hello.prc" ||
