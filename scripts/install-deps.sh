@@ -22,10 +22,13 @@ run_packages=(
 # Testing: GoogleTest; Xvfb with xauth (for xvfb-run), xdotool and ImageMagick for the end-to-end
 # runs and screenshots; dbus-daemon (a session bus of the test's own), at-spi2-core and
 # python3-pyatspi to read the windows through the accessibility bus as a screen reader does;
-# locales for the locale sources from which the command processor's tests make a Latin-1 locale.
+# locales for the locale sources from which the command processor's tests make a Latin-1 locale;
+# qt6-gtk-platformtheme, Qt's gtk3 platform theme, under which the windows run with GTK's dark
+# Adwaita palette.
 # Benchmarks: Google Benchmark, hyperfine, python3 and GNU time.
 test_packages=(
   libgtest-dev xvfb xauth xdotool imagemagick locales dbus-daemon at-spi2-core python3-pyatspi
+  qt6-gtk-platformtheme
   libbenchmark-dev hyperfine python3 time
 )
 

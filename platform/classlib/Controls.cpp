@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QMouseEvent>
-#include <QStyle>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -30,10 +30,54 @@ bool DesktopIsDark() {
            desktop.color(QPalette::Window).lightness();
 }
 
-// The desktop's palette where it is light, else the style's own light palette: the colours a
+// The colours of a light desktop, the class library's own: those of Qt's light palette, which its
+// styles show where no platform theme sets one. Every colour of every group is given outright: a
+// platform theme may make the style's standard palette dark, and any colour left unset is taken
+// from the desktop's palette.
+QPalette OwnLightPalette() {
+    struct Role {
+        QPalette::ColorRole role;
+        QRgb enabled;
+        QRgb disabled;
+    };
+    static constexpr Role roles[] = {
+        {QPalette::WindowText, 0xff000000, 0xffbebebe},
+        {QPalette::Button, 0xffefefef, 0xffefefef},
+        {QPalette::Light, 0xffffffff, 0xffffffff},
+        {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+        {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},
+        {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+        {QPalette::Text, 0xff000000, 0xffbebebe},
+        {QPalette::BrightText, 0xffffffff, 0xffffffff},
+        {QPalette::ButtonText, 0xff000000, 0xffbebebe},
+        {QPalette::Base, 0xffffffff, 0xffefefef},
+        {QPalette::Window, 0xffefefef, 0xffefefef},
+        {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
+        {QPalette::Highlight, 0xff308cc6, 0xff919191},
+        {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+        {QPalette::Link, 0xff0000ff, 0xff0000ff},
+        {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
+        {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7},
+        {QPalette::NoRole, 0xff000000, 0xff000000},
+        {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
+        {QPalette::ToolTipText, 0xff000000, 0xff000000},
+        {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+    };
+    static_assert(std::size(roles) == QPalette::NColorRoles);
+    QPalette palette;
+    for (const Role& r : roles) {
+        const QColor enabled = QColor::fromRgba(r.enabled);
+        palette.setColor(QPalette::Active, r.role, enabled);
+        palette.setColor(QPalette::Inactive, r.role, enabled);
+        palette.setColor(QPalette::Disabled, r.role, QColor::fromRgba(r.disabled));
+    }
+    return palette;
+}
+
+// The desktop's palette where it is light, else the class library's own light one: the colours a
 // light desktop shows.
 QPalette LightDesktopPalette() {
-    return DesktopIsDark() ? QApplication::style()->standardPalette() : QApplication::palette();
+    return DesktopIsDark() ? OwnLightPalette() : QApplication::palette();
 }
 
 // Every colour of the light desktop's palette, each one set, so that none comes from the parent.
