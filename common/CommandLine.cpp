@@ -25,15 +25,28 @@ namespace {
 
 constexpr int MaxParams = static_cast<int>(std::tuple_size_v<decltype(ParamTable)>) - 1;
 
+const char* ProgramPathFault(TextFit fit) {
+    switch (fit) {
+    case TextFit::NotCp850:
+        return "holds a character that code page 850 cannot hold: ";
+    case TextFit::TooLong:
+        return "is longer than 255 characters: ";
+    case TextFit::Backslash:
+        return "holds a backslash, which would separate folders: ";
+    case TextFit::Fits:
+        break;
+    }
+    return "";
+}
+
+// The program's own path is a name like any other: a backslash in it would turn the program
+// directory into another folder, whose settings and tools would then be used.
 ShortString ProgramPath() {
     const std::string path = SystemArgument(0);
-    const TextFit fit = FitOfSystemText(path);
+    const TextFit fit = FitOfSystemName(path);
     if (fit == TextFit::Fits) return ShortString(path);
     throw EProgramDirError(std::string("The program directory cannot be used: its path ") +
-                           (fit == TextFit::NotCp850
-                                ? "holds a character that code page 850 cannot hold: "
-                                : "is longer than 255 characters: ") +
-                           path);
+                           ProgramPathFault(fit) + path);
 }
 
 } // namespace

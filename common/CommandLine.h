@@ -43,5 +43,5 @@ std::string AbsoluteName(const std::string& name);
 // wherever the programs go later. Of the first 9 parameters, those that would become other
 // names (a character outside code page 850, more than 255 bytes, a backslash that would separate
 // folders) are left out and listed in RefusedParams. Raises EProgramDirError when the program's own
-// path cannot be held whole.
+// path is refused by the same rule for names.
 void ReadCommandLine();

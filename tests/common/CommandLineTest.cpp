@@ -184,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "character that code page 850 cannot hold: "},
         ProgramDirCase{"Longer255", Long + "/" + Long + "/" + Long,
                        "refused: The program directory cannot be used: its path is longer than "
-                       "255 characters: "}),
+                       "255 characters: "},
+        ProgramDirCase{"Backslash", "a\\b",
+                       "refused: The program directory cannot be used: its path holds a "
+                       "backslash, which would separate folders: "}),
     [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

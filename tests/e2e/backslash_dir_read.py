@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""The starts of the four programs from a program directory whose name holds a backslash.
+
+Kantil, Brevo and Galdur show the "Critical Error" box instead of their window; its text says
+that the program directory cannot be used and why, and names the program's path. "No" is
+pressed as a screen reader user presses it, and the program ends with exit code 1. VNDL-SETUP,
+which does not use its program directory, shows its window; " Save & Close" ends it with 0.
+
+Usage: backslash_dir_read.py PROGRAM_DIR START_FOLDER (on a display and session bus of its own,
+see backslash_dir_e2e.sh)
+"""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from a11y_read import PRESS, actions, application, find, wait_for  # noqa: E402
+
+REFUSAL = ("The program directory cannot be used: its path holds a backslash, which would "
+           "separate folders: ")
+# program: the title of its main window
+REFUSED = {"kantil": "Kantil", "brevo": "Brevo", "galdur": "Galdur"}
+
+
+def texts(node):
+    found = [node.name] if node.getRoleName() == "label" else []
+    for child in node:
+        found += texts(child)
+    return found
+
+
+def first_window(app, titles):
+    return wait_for(lambda: next((w for w in app if w.name in titles), None))
+
+
+def press(window, name):
+    button = find(window, name, PRESS)
+    if not button:
+        return False
+    button.queryAction().doAction(actions(button).index(PRESS))
+    return True
+
+
+def ended_with(process, code):
+    try:
+        return process.wait(timeout=30) == code
+    except subprocess.TimeoutExpired:
+        return False
+
+
+def start(program_dir, program, cwd):
+    return subprocess.Popen([os.path.join(program_dir, program)], cwd=cwd,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def check_refused(program_dir, start_folder, program, title):
+    process = start(program_dir, program, start_folder)
+    try:
+        app = application(program)
+        if not app:
+            return [f"{program}: not on the accessibility bus"]
+        window = first_window(app, ("Critical Error", title))
+        if not window:
+            return [f"{program}: neither its window nor an error box showed"]
+        if window.name == title:
+            return [f"{program}: started with the program directory {program_dir}"]
+        path = os.path.join(program_dir, program)
+        said = wait_for(lambda: next((t for t in texts(window) if REFUSAL + path in t), None),
+                        seconds=10)
+        failures = [] if said else [f"{program}: the box says {texts(window)}"]
+        if not press(window, "No"):
+            return failures + [f"{program}: no button No in the box"]
+        if not ended_with(process, 1):
+            failures.append(f"{program}: did not end with exit code 1 ({process.poll()})")
+        return failures
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def check_setup(program_dir):
+    process = start(program_dir, "vndl-setup", program_dir)
+    try:
+        app = application("vndl-setup")
+        if not app:
+            return ["vndl-setup: not on the accessibility bus"]
+        window = first_window(app, ("Critical Error", "Vindel - Setup"))
+        if not window or window.name != "Vindel - Setup":
+            return ["vndl-setup: its window did not show"]
+        if not wait_for(lambda: press(window, " Save & Close"), seconds=15):
+            return ["vndl-setup: no \" Save & Close\" to press"]
+        if not ended_with(process, 0):
+            return [f"vndl-setup: did not end with exit code 0 ({process.poll()})"]
+        return []
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
+def main():
+    program_dir, start_folder = sys.argv[1], sys.argv[2]
+    failures = []
+    for program, title in REFUSED.items():
+        failures += check_refused(program_dir, start_folder, program, title)
+    failures += check_setup(program_dir)
+    for failure in failures:
+        print("FAIL:", failure)
+    if not failures:
+        print("ok")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
