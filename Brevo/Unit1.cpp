@@ -49,14 +49,25 @@ ShortString RefusalText(BackupBatchResult result) {
     return "";
 }
 
-// A stored directory that would not name the folder the user meant, or would let a transfer act
-// on the suite's own files; empty when it may be used. An empty directory is passed on as it is.
-ShortString ProfileDirRefusal(const ShortString& directory, const ShortString& nothingDone) {
-    if (directory.empty()) return "";
+// A stored directory that names no folder, or not the folder the user meant, wherever it is read
+// (one stored before such names were refused at Create, or edited by hand); empty when View may
+// show it.
+ShortString StoredDirFault(const ShortString& directory, const ShortString& nothingDone) {
+    if (directory.empty()) return " The profile directory is empty, " + nothingDone;
     const ShortString named = " The profile directory " + Quote + directory + Quote;
     if (!IsFullPath(directory)) return named + " is not a full path, " + nothingDone;
+    if (HoldsBackslash(directory)) return named + " holds a backslash, " + nothingDone;
+    return "";
+}
+
+// The same, and a directory in which a transfer would act on the suite's own files; empty when
+// a transfer may use it.
+ShortString ProfileDirRefusal(const ShortString& directory, const ShortString& nothingDone) {
+    if (const ShortString fault = StoredDirFault(directory, nothingDone); !fault.empty())
+        return fault;
     if (IsSuiteFolder(directory, ProgramDir))
-        return named + " holds the suite's own files, " + nothingDone;
+        return " The profile directory " + Quote + directory + Quote +
+               " holds the suite's own files, " + nothingDone;
     return "";
 }
 
@@ -99,8 +110,8 @@ void TForm1::BitBtn7OnClick(TObject* /*Sender*/) {
     const ShortString name = ChosenName();
     if (name.empty()) return ShowStatus(" Select Profile for viewing !");
     const ShortString directory = SettingsFile->ReadString(ProfileSection, name, "");
-    if (!directory.empty() && !IsFullPath(directory))
-        return ShowStatus(ProfileDirRefusal(directory, "nothing shown."));
+    if (const ShortString fault = StoredDirFault(directory, "nothing shown."); !fault.empty())
+        return ShowStatus(fault);
     ViewDir = directory;
     Form3->Show();
     Form3->BringToFront();

@@ -25,8 +25,7 @@ bool StoresWhole(const QString& text) {
 ShortString EntryFault(const ShortString& what, const ShortString& text) {
     if (HasControlCharacter(text))
         return what + " holds a tab, a line break or another control character.";
-    if (text.bytes().find('\\') != std::string::npos)
-        return what + " \"" + text + "\" holds a backslash.";
+    if (HoldsBackslash(text)) return what + " \"" + text + "\" holds a backslash.";
     return "";
 }
 

@@ -33,7 +33,11 @@ void syncFolder(const std::string& folder) {
 
 } // namespace
 
-PartFile::PartFile(const std::string& folder) {
+PartFile::PartFile(const std::string& folder) : PartFile(AT_FDCWD, folder) {}
+
+PartFile::PartFile(int folder) : PartFile(folder, std::string()) {}
+
+PartFile::PartFile(int folder, const std::string& prefix) : folder_(folder) {
     for (int attempt = 0; attempt < 16; ++attempt) {
         unsigned long long tag = 0;
         if (::getrandom(&tag, sizeof tag, 0) != static_cast<ssize_t>(sizeof tag)) {
@@ -42,8 +46,9 @@ PartFile::PartFile(const std::string& folder) {
         }
         char digits[20];
         std::snprintf(digits, sizeof digits, "%016llx", tag);
-        path_ = folder + std::string(PartFilePrefix) + digits;
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        path_ = prefix + std::string(PartFilePrefix) + digits;
+        fd_ = ::openat(folder_, path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       0666);
         if (fd_ < 0 && errno != EEXIST) {
             error_ = errno;
             return;
@@ -63,7 +68,7 @@ PartFile::PartFile(const std::string& folder) {
 
 PartFile::~PartFile() {
     if (fd_ < 0) return;
-    if (!committed_) ::unlink(path_.c_str());
+    if (!committed_) ::unlinkat(folder_, path_.c_str(), 0);
     ::close(fd_);
 }
 
@@ -79,7 +84,7 @@ int PartFile::Write(std::string_view bytes) {
 
 int PartFile::Commit(const std::string& target) {
     if (::fsync(fd_) != 0) return errno;
-    if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
+    if (::renameat(folder_, path_.c_str(), folder_, target.c_str()) != 0) return errno;
     committed_ = true;
     return 0;
 }

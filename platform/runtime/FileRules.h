@@ -22,6 +22,10 @@ class PartFile {
 public:
     // Creates the part file in the folder ("" or ending in '/'); see Error.
     explicit PartFile(const std::string& folder);
+    // The same in an opened folder, which must stay open while the part file lives: every step
+    // goes through it, whatever its name stands for meanwhile. Path is then the part file's name
+    // in it, and Commit's target a name in it.
+    explicit PartFile(int folder);
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
     ~PartFile();
@@ -36,6 +40,9 @@ public:
     int Commit(const std::string& target);
 
 private:
+    PartFile(int folder, const std::string& prefix);
+
+    int folder_; // the folder's handle, or AT_FDCWD when path_ names the file from here
     std::string path_;
     int fd_ = -1;
     int error_ = 0;

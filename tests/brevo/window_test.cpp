@@ -377,21 +377,17 @@ private slots:
         QCOMPARE(Form3->PdbList->FileNames(), QStringList{});
     }
 
-    // Neither an empty directory nor a missing folder gets a message: the lists show the current
-    // directory's files, or nothing.
+    // A folder that does not exist gets no message: the lists are empty.
     void viewOfAnAbsentDirectory_data() {
-        QTest::addColumn<QString>("directory"); // in the test's folder; empty: the profile has none
+        QTest::addColumn<QString>("directory"); // in the test's folder
         QTest::addColumn<QStringList>("applications");
-        QTest::newRow("no directory: the current one") << "" << QStringList{"Here.prc"};
         QTest::newRow("a folder that does not exist") << "gone" << QStringList{};
     }
     void viewOfAnAbsentDirectory() {
         QFETCH(QString, directory);
         QFETCH(QStringList, applications);
-        const QString profileDir = directory.isEmpty() ? QString() : files.filePath(directory);
-        QList<QStringList> stored{{"BackUp", "DefaultProfile", "Gone"}};
-        if (!directory.isEmpty()) stored.append({"BackUpProfile", "Gone", profileDir});
-        Store(stored);
+        const QString profileDir = files.filePath(directory);
+        Store({{"BackUp", "DefaultProfile", "Gone"}, {"BackUpProfile", "Gone", profileDir}});
         const QString here = QDir::currentPath();
         QDir(files.path()).mkdir("here");
         QDir::setCurrent(files.filePath("here"));
@@ -566,12 +562,51 @@ private slots:
         QVERIFY(ReadAll(programDir + "/$tmpbrv$.cmd").contains(" -u "));
     }
 
-    void aProfileGoneStartsWithAnEmptyDirectory() {
-        Store({{"BackUp", "DefaultProfile", "Gone"}, {"General", "COMPORT", "COM1"}});
+    // A stored directory that names no folder, or another folder than the one meant (stored
+    // before such names were refused at Create, or edited by hand): every transfer and View say
+    // why, and nothing is started or shown. A backslash would separate folders, so "a\\b" would
+    // be the decoy "a/b" beside it.
+    void storedDirectoriesThatNameNoFolder_data() {
+        QTest::addColumn<QString>("directory"); // as stored; "<no key>": the profile has none
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("status"); // "@" stands for "started" or "shown"
+        const QList<std::pair<const char*, QString>> directories{
+            {"<start>/a\\b",
+             " The profile directory \"<start>/a\\b\" holds a backslash, nothing @."},
+            {"rel dir", " The profile directory \"rel dir\" is not a full path, nothing @."},
+            {"", " The profile directory is empty, nothing @."},
+            {"<no key>", " The profile directory is empty, nothing @."}};
+        const QList<std::pair<const char*, const char*>> buttons{{"Complete", "CompleteButton"},
+                                                                 {"Update", "UpdateButton"},
+                                                                 {"Syncronize", "SyncButton"},
+                                                                 {"Restore", "RestoreButton"},
+                                                                 {"View", "BitBtn7"}};
+        for (const auto& [directory, status] : directories)
+            for (const auto& [label, button] : buttons)
+                QTest::addRow("%s, %s", directory[0] ? directory : "<empty>", label)
+                    << directory << button
+                    << QString(status).replace("@",
+                                               QString(button) == "BitBtn7" ? "shown" : "started");
+    }
+    void storedDirectoriesThatNameNoFolder() {
+        QFETCH(QString, directory);
+        QFETCH(QString, button);
+        QFETCH(QString, status);
+        QDir(files.path()).mkpath("start/a/b");
+        WriteBytes(files.filePath("start/a/b/Decoy.prc"), "x");
+        QList<QStringList> stored{{"BackUp", "DefaultProfile", "P"},
+                                  {"General", "COMPORT", "COM1"}};
+        if (directory != "<no key>") stored.append({"BackUpProfile", "P", Placed(directory)});
+        Store(stored);
+        QDir::setCurrent(files.filePath("start"));
         StartBrevo();
-        Click(Form1->SyncButton);
-        QCOMPARE(Status(), QString(" Starting backup sync to \"\"."));
-        QVERIFY(Seen().contains("pilot-xfer.exe COM1 -s \r\n"));
+
+        Click(Form1->findChild<TBitBtn*>(button));
+
+        QCOMPARE(Status(), Placed(status));
+        QVERIFY(!Form3->isVisible());
+        QVERIFY(!QFile::exists(programDir + "/$tmpbrv$.cmd"));
+        QCOMPARE(Runs(), 0);
     }
 
     // Each refusal names what is at fault: the profile's directory, the port or the speed from

@@ -1,6 +1,7 @@
 // pilot-xfer, the stand-in: install, backup, update, sync and restore against a simulated
 // handheld; failed runs lose nothing.
 
+#include "ProfileDir.h"
 #include "ToolRun.h"
 
 #include <chrono>
@@ -615,5 +616,171 @@ TEST(PilotXfer, FoldersBesideTheHandheldAreTheUsers) {
         EXPECT_EQ(FilesOf(dir.Bin() / name), FilesOf(dir.Databases()));
     }
 }
+
+// Which folders are the suite's own is one rule, Brevo's and the tool's: each spelling of the
+// program directory, a folder that holds it and the handheld's folders gets the same answer from
+// both. The tool refuses those with exit code 1 and changes nothing; the others it syncs.
+struct SuiteFolderCase {
+    const char* name;
+    std::string folder; // {root}, {bin} as above, {holder} the folder that holds {bin}
+    bool suite;
+};
+
+class SuiteFolderRuleTest : public testing::TestWithParam<SuiteFolderCase> {};
+
+TEST_P(SuiteFolderRuleTest, BrevoAndTheToolAgree) {
+    ProgramDir dir;
+    putDatabase(dir, "COM1", "Memo.pdb", "memo", secondsAgo(600s));
+    const fs::path port = dir.Bin() / "handheld" / "COM1";
+    WriteFile(port / "device.ini", "user=Kept\n");
+    WriteFile(port / "port.lock", "");
+    WriteFile(dir.Bin() / "VNDL.INI", "settings");
+    WriteFile(dir.Bin().parent_path() / "beside.txt", "beside");
+    fs::create_directories(dir.Root() / "backup");
+    WriteFile(dir.Root() / "backup" / "Old.pdb", "old");
+    fs::create_symlink(dir.Bin(), dir.Root() / "to bin");
+    fs::create_symlink(dir.Bin().parent_path(), dir.Root() / "to holder");
+    std::string folder = GetParam().folder;
+    if (const auto at = folder.find("{holder}"); at != std::string::npos)
+        folder.replace(at, 8, dir.Bin().parent_path().string());
+    folder = withRoot(dir, {folder})[0];
+    const auto before = treeOf(dir.Root());
+
+    // Brevo holds its program directory in its own style, with a backslash at its end.
+    const bool brevoRefuses =
+        IsSuiteFolder(ShortString(folder), ShortString(dir.Bin().string() + "\\"));
+    const RunResult run = dir.Run("pilot-xfer", {.arguments = {"COM1", "-s", folder}});
+    const bool toolRefuses = run.exitCode == 1 && contains(run.err, "refusing '" + folder + "'");
+
+    EXPECT_EQ(brevoRefuses, GetParam().suite);
+    EXPECT_EQ(toolRefuses, GetParam().suite) << run.err;
+    EXPECT_EQ(run.exitCode, GetParam().suite ? 1 : 0) << run.err;
+    if (GetParam().suite) {
+        EXPECT_FALSE(contains(run.out, "Connected"));
+        EXPECT_EQ(treeOf(dir.Root()), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, SuiteFolderRuleTest,
+    testing::Values(
+        SuiteFolderCase{"ProgramDirThroughAMissingFolder", "{bin}/nothing-here/..", true},
+        SuiteFolderCase{"ProgramDirThroughAMissingFolderAndSlash", "{bin}/nothing-here/../", true},
+        SuiteFolderCase{"HolderThroughAMissingFolder", "{holder}/new/..", true},
+        SuiteFolderCase{"ProgramDirWithDot", "{bin}/./", true},
+        SuiteFolderCase{"ProgramDirWithDoubleSlash", "{holder}//bin", true},
+        SuiteFolderCase{"ProgramDirWithTrailingSlash", "{bin}/", true},
+        SuiteFolderCase{"HolderWithTrailingSlash", "{holder}/", true},
+        SuiteFolderCase{"ProgramDirThroughALinkToIt", "{root}/to bin/.", true},
+        SuiteFolderCase{"ProgramDirThroughALinkToTheHolder", "{root}/to holder/bin", true},
+        SuiteFolderCase{"HolderThroughALinkAndUp", "{root}/to bin/..", true},
+        SuiteFolderCase{"TheHandhelds", "{bin}/handheld", true},
+        SuiteFolderCase{"APort", "{bin}/handheld/COM1", true},
+        SuiteFolderCase{"ThePortsDatabases", "{bin}/handheld/COM1/missing/../databases", true},
+        SuiteFolderCase{"ANewFolderInAPort", "{bin}/handheld/COM9/new", true},
+        SuiteFolderCase{"AUserFolder", "{root}/backup", false},
+        SuiteFolderCase{"AUserFolderThroughAMissingOne", "{root}/backup/new/..", false},
+        SuiteFolderCase{"AFolderBesideTheHandhelds", "{bin}/handheld/../backup", false},
+        SuiteFolderCase{"AFolderNamedLikeThem", "{bin}/handheld2", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The folder is opened once, before the HotSync wait, and everything is done through that
+// handle. Whoever can rename in its parent (a shared folder) swaps the folder, or the parent,
+// for a link during the wait: the transfer still acts on the folder that was checked, and
+// nothing the link leads to changes.
+struct SwapCase {
+    const char* name;
+    std::string option;
+    std::string swapped; // "folder" or "parent"
+    bool folderExists;   // whether shared/COM1 is there at the start
+    int exitCode;
+    std::map<std::string, std::string> checkedAfter;  // the folder that was checked, where it went
+    std::map<std::string, std::string> handheldAfter; // the databases on COM1
+};
+
+class SwappedDuringTheWaitTest : public testing::TestWithParam<SwapCase> {};
+
+TEST_P(SwappedDuringTheWaitTest, TheCheckedFolderIsTheOneUsed) {
+    const SwapCase& swap = GetParam();
+    ProgramDir dir;
+    putDatabase(dir, "COM1", "Memo.pdb", "memo", secondsAgo(600s));
+    const fs::path handhelds = dir.Bin() / "handheld";
+    // The simulated user takes long enough to press the button for the swap to happen first.
+    WriteFile(handhelds / "COM1" / "device.ini", "hotsync-delay=2\n");
+    WriteFile(handhelds / "COM1" / "port.lock", "");
+    const fs::path shared = dir.Root() / "shared";
+    const fs::path checked = shared / "COM1";
+    fs::create_directories(shared);
+    if (swap.folderExists) {
+        fs::create_directories(checked);
+        WriteFile(checked / "Old.pdb", "old");
+    }
+    // A folder swap points the name at another user's folder, a parent swap at the handheld's.
+    const fs::path victim = dir.Root() / "victim";
+    fs::create_directories(victim);
+    WriteFile(victim / "thesis.doc", "thesis");
+    WriteFile(victim / "Shadow.pdb", "shadow");
+    const fs::path target = swap.swapped == "folder" ? victim : handhelds;
+    const auto victimBefore = treeOf(target);
+    const auto programBefore = treeOf(dir.Bin());
+
+    const auto tool =
+        dir.Start("pilot-xfer", {.arguments = {"COM1", swap.option, checked.string()}});
+    ASSERT_TRUE(WaitForOutput(*tool, "Waiting for connection on COM1"));
+    fs::path movedTo;
+    if (swap.swapped == "folder") {
+        movedTo = shared / "COM1.moved";
+        if (swap.folderExists) fs::rename(checked, movedTo);
+        fs::create_directory_symlink(victim, checked);
+    } else {
+        movedTo = dir.Root() / "shared.moved" / "COM1";
+        fs::rename(shared, dir.Root() / "shared.moved");
+        fs::create_directory_symlink(handhelds, shared);
+    }
+    ASSERT_TRUE(tool->waitForFinished(120000));
+    const std::string out = tool->readAllStandardOutput().toStdString();
+    const std::string err = tool->readAllStandardError().toStdString();
+
+    EXPECT_EQ(tool->exitCode(), swap.exitCode) << out << err;
+    EXPECT_EQ(treeOf(target), victimBefore);
+    EXPECT_EQ(FilesOf(movedTo), swap.checkedAfter);
+    EXPECT_EQ(FilesOf(dir.Databases()), swap.handheldAfter);
+    if (swap.option != "-r") {
+        EXPECT_EQ(treeOf(dir.Bin()), programBefore);
+    }
+}
+
+const std::map<std::string, std::string> kMemoOnly{{"Memo.pdb", "memo"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, SwappedDuringTheWaitTest,
+    testing::Values(
+        SwapCase{"Backup",
+                 "-b",
+                 "folder",
+                 true,
+                 0,
+                 {{"Memo.pdb", "memo"}, {"Old.pdb", "old"}},
+                 kMemoOnly},
+        SwapCase{"Update",
+                 "-u",
+                 "folder",
+                 true,
+                 0,
+                 {{"Memo.pdb", "memo"}, {"Old.pdb", "old"}},
+                 kMemoOnly},
+        SwapCase{"Sync", "-s", "folder", true, 0, kMemoOnly, kMemoOnly},
+        SwapCase{"Restore",
+                 "-r",
+                 "folder",
+                 true,
+                 0,
+                 {{"Old.pdb", "old"}},
+                 {{"Memo.pdb", "memo"}, {"Old.pdb", "old"}}},
+        SwapCase{"SyncWithTheParentSwapped", "-s", "parent", true, 0, kMemoOnly, kMemoOnly},
+        SwapCase{"BackupIntoANewFolderWithTheParentSwapped", "-b", "parent", false, 0, kMemoOnly,
+                 kMemoOnly},
+        SwapCase{"BackupIntoANewFolderThatBecameALink", "-b", "folder", false, 1, {}, kMemoOnly}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

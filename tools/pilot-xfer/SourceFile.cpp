@@ -13,14 +13,15 @@ namespace {
 constexpr const char* kLink = "it is a link, never followed";
 
 // Why the file is no file to install, as far as its name tells; empty when it is one.
-std::string whyNoFile(const fs::path& file, bool followLink) {
-    std::error_code error;
-    const fs::file_status status =
-        followLink ? fs::status(file, error) : fs::symlink_status(file, error);
-    if (fs::is_regular_file(status)) return {};
-    if (fs::is_symlink(status)) return kLink;
-    if (error && error != std::errc::no_such_file_or_directory) return error.message();
-    return fs::exists(fs::symlink_status(file, error)) ? "it is not a file" : "no such file";
+std::string whyNoFile(int folder, const std::string& name, bool followLink) {
+    struct stat info {};
+    if (::fstatat(folder, name.c_str(), &info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0)
+        return S_ISREG(info.st_mode) ? "" : S_ISLNK(info.st_mode) ? kLink : "it is not a file";
+    const int error = errno;
+    if (error != ENOENT) return std::generic_category().message(error);
+    // Only a link that leads nowhere is there when its target is not.
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? "it is not a file"
+                                                                            : "no such file";
 }
 
 std::string whyNotOpened(int error, bool followLink) {
@@ -33,10 +34,14 @@ std::string whyNotOpened(int error, bool followLink) {
 } // namespace
 
 SourceFile::SourceFile(const fs::path& file, bool followLink)
-    : whyNot_(whyNoFile(file, followLink)) {
+    : SourceFile(AT_FDCWD, file.string(), followLink) {}
+
+SourceFile::SourceFile(int folder, const std::string& name, bool followLink)
+    : whyNot_(whyNoFile(folder, name, followLink)) {
     if (!whyNot_.empty()) return;
     // Without waiting: a FIFO put in the file's place meanwhile is refused below.
-    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
+    fd_ = ::openat(folder, name.c_str(),
+                   O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
     struct stat info {};
     if (fd_ < 0)
         whyNot_ = whyNotOpened(errno, followLink);

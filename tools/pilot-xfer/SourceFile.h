@@ -10,6 +10,8 @@ public:
     // followLink: -i takes the files the user named, wherever a link among them points; -r takes
     // the plain files of a folder, where anyone who may write there could have put a link.
     SourceFile(const std::filesystem::path& file, bool followLink);
+    // The file of that name in an opened folder (see openat).
+    SourceFile(int folder, const std::string& name, bool followLink);
     ~SourceFile();
     SourceFile(const SourceFile&) = delete;
     SourceFile& operator=(const SourceFile&) = delete;

@@ -4,6 +4,7 @@
 // file that fails keeps none of the others back. Failures throw TransferFailed with a message for
 // the user.
 
+#include "BackupFolder.h"
 #include "SimulatedHandheld.h"
 
 #include <filesystem>
@@ -28,10 +29,10 @@ void Install(const tools::SimulatedHandheld& handheld,
              const std::vector<std::filesystem::path>& files, std::ostream& out,
              std::ostream& errors);
 
-// -b, -u, -s: the databases into directory, created when missing.
-void Backup(const tools::SimulatedHandheld& handheld, const std::filesystem::path& directory,
-            BackupMode mode, std::ostream& out);
+// -b, -u, -s: the databases into the opened directory, created when missing.
+void Backup(const tools::SimulatedHandheld& handheld, BackupFolder& directory, BackupMode mode,
+            std::ostream& out);
 
-// -r: every file of directory onto the handheld, each on its own as for Install.
-void Restore(const tools::SimulatedHandheld& handheld, const std::filesystem::path& directory,
-             std::ostream& out, std::ostream& errors);
+// -r: every file of the opened directory onto the handheld, each on its own as for Install.
+void Restore(const tools::SimulatedHandheld& handheld, BackupFolder& directory, std::ostream& out,
+             std::ostream& errors);

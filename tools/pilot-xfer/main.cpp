@@ -5,7 +5,7 @@
 //   pilot-xfer PORT -u DIR       back up what changed
 //   pilot-xfer PORT -s DIR       as -u, then remove the files of DIR that match no database
 //   pilot-xfer PORT -r DIR       install every file of DIR
-// DIR must be the user's own folder, and no link (see BackupFolder.h).
+// DIR must be the user's own folder, and no link; it is opened once (see BackupFolder.h).
 // Exit codes: 0 done; 1 the transfer failed, DIR is refused, no handheld answers or the port is
 // in use; 2 the command line or PILOTRATE is wrong.
 
@@ -61,11 +61,14 @@ int main(int argc, char** argv) {
     const tools::SimulatedHandheld handheld(*port);
     std::cout << "pilot-xfer, the Vindel stand-in: the handheld is simulated in "
               << handheld.Folder().string() << "\n";
+    // The folder is opened and checked before the port is taken: nothing anywhere changes when
+    // it is refused, and what is done later goes through what was opened here.
+    std::optional<BackupFolder> folder;
     if (withDirectory) {
-        const std::string refused = WhyBackupFolderIsRefused(systemPath(operands[0]), handheld);
-        if (!refused.empty()) {
+        folder.emplace(systemPath(operands[0]), option != "-r");
+        if (!folder->WhyNot().empty()) {
             std::cout << std::flush;
-            std::cerr << "pilot-xfer: " << refused << "\n";
+            std::cerr << "pilot-xfer: " << folder->WhyNot() << "\n";
             return 1;
         }
     }
@@ -77,12 +80,12 @@ int main(int argc, char** argv) {
                 files.push_back(systemPath(operand));
             Install(link.handheld, files, std::cout, std::cerr);
         } else if (option == "-r") {
-            Restore(link.handheld, systemPath(operands[0]), std::cout, std::cerr);
+            Restore(link.handheld, *folder, std::cout, std::cerr);
         } else {
             const BackupMode mode = option == "-b"   ? BackupMode::All
                                     : option == "-u" ? BackupMode::Changed
                                                      : BackupMode::Sync;
-            Backup(link.handheld, systemPath(operands[0]), mode, std::cout);
+            Backup(link.handheld, *folder, mode, std::cout);
         }
     } catch (const tools::LinkFailed& failed) {
         std::cout << std::flush;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,6 +24,10 @@ class ToolPartFile {
 public:
     explicit ToolPartFile(const fs::path& directory) : part_(FolderOf(directory)) {
         if (part_.Error() != 0) fail("cannot create a part file", directory, part_.Error());
+    }
+    // In an opened folder; target is the name it is for, for the message.
+    ToolPartFile(int folder, const fs::path& target) : part_(folder) {
+        if (part_.Error() != 0) fail("cannot create a part file for", target, part_.Error());
     }
     int Fd() const { return part_.Fd(); }
     fs::path Path() const { return part_.Path(); }
@@ -94,6 +99,14 @@ void CopyFileAtomically(const fs::path& from, const fs::path& to, fs::file_time_
     part.Commit(to);
 }
 
+void CopyFileAtomically(const fs::path& from, int folder, const std::string& name,
+                        fs::file_time_type mtime) {
+    ToolPartFile part(folder, name);
+    copyInto(part, from);
+    setModifyTime(part, mtime);
+    part.Commit(name);
+}
+
 void WriteFileAtomically(const fs::path& to, const std::string& text) {
     ToolPartFile part(directoryOf(to));
     part.Write(text.data(), text.size());
@@ -101,21 +114,58 @@ void WriteFileAtomically(const fs::path& to, const std::string& text) {
 }
 
 void RemoveAbandonedPartFiles(const fs::path& directory) {
-    std::error_code error;
-    for (fs::directory_iterator it(directory, error), end; !error && it != end;
-         it.increment(error)) {
-        const fs::path path = it->path();
-        if (!IsPartFile(path)) continue;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int folder = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    RemoveAbandonedPartFiles(folder);
+    ::close(folder);
+}
+
+void RemoveAbandonedPartFiles(int folder) {
+    std::vector<std::string> names;
+    try {
+        names = NamesInFolder(folder, ".");
+    } catch (const fs::filesystem_error&) {
+        return;
+    }
+    for (const std::string& name : names) {
+        if (!IsPartFile(name)) continue;
+        const int fd =
+            ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue; // a link, or not ours to read
         struct stat held {
         }, named{};
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
-            ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino && S_ISREG(named.st_mode))
-            ::unlink(path.c_str());
+            ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino && S_ISREG(named.st_mode))
+            ::unlinkat(folder, name.c_str(), 0);
         ::close(fd);
     }
+}
+
+std::vector<std::string> NamesInFolder(int folder, const fs::path& name) {
+    // A listing needs a handle of its own, opened for reading: the folder's may be a mere place.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* const dir = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!dir) {
+        const int error = errno;
+        if (listed >= 0) ::close(listed);
+        fail("cannot read", name, error);
+    }
+    std::vector<std::string> names;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        const std::string entryName = entry->d_name;
+        if (entryName != "." && entryName != "..") names.push_back(entryName);
+    }
+    ::closedir(dir);
+    if (error != 0) fail("cannot read", name, error);
+    return names;
 }
 
 } // namespace tools

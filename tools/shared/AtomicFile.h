@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tools {
 
@@ -20,11 +21,21 @@ bool IsPartFile(const std::filesystem::path& path);
 void CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to,
                         std::filesystem::file_time_type mtime);
 
+// The same into the file of that name in an opened folder: every step goes through the folder's
+// handle, whatever its name stands for meanwhile. Throws filesystem_error.
+void CopyFileAtomically(const std::filesystem::path& from, int folder, const std::string& name,
+                        std::filesystem::file_time_type mtime);
+
 // Writes text as the whole content of to. Throws filesystem_error.
 void WriteFileAtomically(const std::filesystem::path& to, const std::string& text);
 
 // Removes the part files directly in directory whose writer is gone; links and files of other
 // names are left alone. A directory that cannot be read is skipped.
 void RemoveAbandonedPartFiles(const std::filesystem::path& directory);
+void RemoveAbandonedPartFiles(int folder);
+
+// The names of the entries of an opened folder ("." and ".." left out), in the order the system
+// lists them. Throws filesystem_error; name is the folder's, for the message.
+std::vector<std::string> NamesInFolder(int folder, const std::filesystem::path& name);
 
 } // namespace tools
