@@ -76,15 +76,6 @@ std::optional<BackupBatchResult> Refusal(const BackupBatchValues& v) {
     return std::nullopt;
 }
 
-// The whole file in one step, or nothing: a failed write leaves the earlier file as it was.
-// The session runs this very file, so a link at its name is replaced, not followed.
-bool ReplaceBatchFile(const ShortString& batchFile, const std::vector<ShortString>& lines) {
-    std::string bytes;
-    for (const ShortString& line : lines)
-        bytes += line.bytes() + "\r\n";
-    return ReplaceFileContent(SystemPath(batchFile), bytes, LinkAtPath::Replace) == 0;
-}
-
 } // namespace
 
 std::optional<std::vector<ShortString>> BackupBatchLines(const BackupBatchValues& values,
@@ -106,9 +97,13 @@ BackupBatchResult RunBackupBatch() {
     const auto lines = BackupBatchLines(values, &refusal);
     if (!lines) return refusal;
     const ShortString batchFile = ProgramDir + BatchFileName;
-    if (!ReplaceBatchFile(batchFile, *lines)) return BackupBatchResult::NotWritten;
+    // The whole file in one step, or nothing: a failed write leaves the earlier file as it was.
+    FileHandle batch;
+    if (!WriteBatchFile(batchFile, *lines, batch)) return BackupBatchResult::NotWritten;
     SessionStartFlag = true;
     AsyncStartFlag = true;
-    RunProgram(EnvironmentValue("COMSPEC"), ShortString("/K ") + batchFile);
+    // The session runs the file written here, even when another transfer (of this Brevo or
+    // another) writes the name again before the session has read it.
+    RunProgram(EnvironmentValue("COMSPEC"), ShortString("/K ") + batchFile, batch);
     return BackupBatchResult::Started;
 }

@@ -6,7 +6,8 @@
 //
 // The file is replaced whole through the run-time's ReplaceFileContent, so a session that is
 // still reading an earlier transfer's file reads that file whole, and a link at either name the
-// writer uses is never written through.
+// writer uses is never written through. Each session is handed the file written for it, so a
+// transfer started before the session of an earlier one has read its file changes nothing of it.
 
 #include "ShortString.h"
 

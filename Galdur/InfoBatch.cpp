@@ -83,31 +83,25 @@ ShortString AfterPrefix(ShortString work, int prefixLength) {
 
 } // namespace
 
-bool WriteInfoBatch() {
-    if (!BatchValuesAreSafe()) return false;
-    TextFile batch;
-    AssignFile(batch, ProgramDir + BatchName);
-    CreateFile(batch);
-    for (const ShortString& line : BatchLines()) {
-        WriteText(batch, line);
-        WriteLineEnd(batch);
-    }
-    CloseFile(batch);
-    ClearIoError(); // the writes are not checked: the start follows all the same
-    return true;
+BatchWrite WriteInfoBatch(FileHandle& batch) {
+    if (!BatchValuesAreSafe()) return BatchWrite::Refused;
+    const std::array<ShortString, 9> lines = BatchLines();
+    if (!WriteBatchFile(ProgramDir + BatchName, lines, batch)) return BatchWrite::Failed;
+    return BatchWrite::Written;
 }
 
-bool StartInfoBatch() {
+bool StartInfoBatch(const FileHandle& batch) {
     SessionStartFlag = true;
     AsyncStartFlag = false;
-    RunProgram(EnvironmentValue("COMSPEC"), "/K " + ProgramDir + BatchName);
+    // Another Galdur may write the same name before this session has read it.
+    RunProgram(EnvironmentValue("COMSPEC"), "/K " + ProgramDir + BatchName, batch);
     return LastStartRefusal().kind == StartRefusal::None;
 }
 
 void ReadInfoOutput() {
     TextFile output;
     AssignFile(output, ProgramDir + OutputName);
-    OpenFile(output);
+    OpenFileNoLink(output); // the tool's output is put there whole; a link is nobody's output
     std::array<ShortString, 4> lines;
     for (ShortString& line : lines) {
         line = ReadText(output);
@@ -123,8 +117,16 @@ void ReadInfoOutput() {
 }
 
 DeviceInfoResult ReadDeviceInfo() {
-    if (!WriteInfoBatch()) return DeviceInfoResult::BatchRefused;
-    if (!StartInfoBatch()) return DeviceInfoResult::StartRefused;
+    FileHandle batch;
+    switch (WriteInfoBatch(batch)) {
+    case BatchWrite::Refused:
+        return DeviceInfoResult::BatchRefused;
+    case BatchWrite::Failed:
+        return DeviceInfoResult::BatchNotWritten;
+    case BatchWrite::Written:
+        break;
+    }
+    if (!StartInfoBatch(batch)) return DeviceInfoResult::StartRefused;
     ReadInfoOutput();
     return DeviceInfoResult::Read;
 }

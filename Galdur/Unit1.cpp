@@ -52,6 +52,9 @@ void TForm1::getinfobuttonOnClick(TObject* /*Sender*/) {
     // The values shown stay those of the last retrieval that ran.
     if (result == DeviceInfoResult::StartRefused)
         return ShowMessage(StartRefusalText(LastStartRefusal()));
+    if (result == DeviceInfoResult::BatchNotWritten)
+        return ShowMessage("Nothing was started: the batch file \"$tmpgd$.cmd\" cannot be "
+                           "written in the program directory.");
     rommem->SetCaption(InfoRom);
     rammem->SetCaption(InfoRam);
     freemem->SetCaption(InfoFree);

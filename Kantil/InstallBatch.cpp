@@ -4,7 +4,6 @@
 #include "CommandLine.h"
 #include "ProgramInfo.h"
 #include "Session.h"
-#include "TextFile.h"
 
 ShortString InstallArgs;
 
@@ -39,11 +38,13 @@ InstallBatchResult RunInstallBatch() {
     if (!ProgramDirFitsBatch(ProgramDir, BatchFileName))
         return InstallBatchResult::DirectoryUnusable;
     const ShortString batchFile = ProgramDir + BatchFileName;
-    if (!WriteBatchFile(batchFile, InstallBatchLines(ProgramDir, InstallArgs)))
+    FileHandle batch;
+    if (!WriteBatchFile(batchFile, InstallBatchLines(ProgramDir, InstallArgs), batch))
         return InstallBatchResult::NotWritten;
     SessionStartFlag = true;
     AsyncStartFlag = false;
-    RunProgram(EnvironmentValue("COMSPEC"), ShortString("/K ") + batchFile);
+    // Another Kantil may write the same name before this session has read it.
+    RunProgram(EnvironmentValue("COMSPEC"), ShortString("/K ") + batchFile, batch);
     if (LastStartRefusal().kind != StartRefusal::None) return InstallBatchResult::NotStarted;
     return InstallBatchResult::Finished;
 }

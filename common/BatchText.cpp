@@ -1,7 +1,7 @@
 #include "BatchText.h"
 
 #include "FileHelpers.h"
-#include "TextFile.h"
+#include "ProgramInfo.h"
 
 #include <algorithm>
 #include <string>
@@ -63,19 +63,10 @@ bool ProgramDirFitsBatch(const ShortString& programDir, const ShortString& batch
            CdReadsBackWhole(CdDirectory(programDir).bytes());
 }
 
-bool WriteBatchFile(const ShortString& fileName, std::span<const ShortString> lines) {
-    ClearIoError(); // an error left by an earlier operation is not this write's
-    TextFile file;
-    AssignFile(file, fileName);
-    CreateFile(file);
-    if (LastIoError() != 0) return false;
-    bool written = true;
-    for (const ShortString& line : lines) {
-        WriteText(file, line);
-        written = LastIoError() == 0 && written;
-        WriteLineEnd(file);
-        written = LastIoError() == 0 && written;
-    }
-    CloseFile(file);
-    return LastIoError() == 0 && written;
+bool WriteBatchFile(const ShortString& fileName, std::span<const ShortString> lines,
+                    FileHandle& batch) {
+    std::string bytes;
+    for (const ShortString& line : lines)
+        bytes += line.bytes() + "\r\n";
+    return ReplaceFileContent(SystemPath(fileName), bytes, LinkAtPath::Replace, &batch) == 0;
 }

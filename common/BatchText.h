@@ -1,6 +1,7 @@
 #pragma once
 // What the batch writers check before a value goes into a batch line.
 
+#include "FileRules.h"
 #include "ShortString.h"
 
 #include <span>
@@ -34,6 +35,10 @@ ShortString CdDirectory(const ShortString& programDir);
 // is the very directory that vndl-cmd's CD changes into when it reads that line.
 bool ProgramDirFitsBatch(const ShortString& programDir, const ShortString& batchFileName);
 
-// Creates (or empties) the file and writes each line followed by CR LF. True when every line
-// and the close went through: a half-written batch file must never run.
-bool WriteBatchFile(const ShortString& fileName, std::span<const ShortString> lines);
+// Writes each line followed by CR LF as the file's whole content, through the run-time's
+// whole-file replacement: a half-written batch file must never run, a link at its name is
+// replaced, never written through, and a failed write leaves no part file behind. True when it
+// went through; batch then holds the very file written, open, to hand to its session (see
+// RunProgram), which runs it even when the name is written again before it has read it.
+bool WriteBatchFile(const ShortString& fileName, std::span<const ShortString> lines,
+                    FileHandle& batch);

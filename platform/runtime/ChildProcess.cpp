@@ -1,14 +1,42 @@
 #include "ChildProcess.h"
 
+#include "BatchHandoff.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// This program's environment for the child, with the handed batch file named, or none.
+std::vector<std::string> childEnvironment(int handedBatch) {
+    const std::string prefix = std::string(BatchHandoffVariable) + "=";
+    std::vector<std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry)
+        if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0)
+            environment.emplace_back(*entry);
+    if (handedBatch >= 0) environment.push_back(prefix + BatchHandoffValue(handedBatch));
+    return environment;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
 
 std::string FindExecutable(const std::string& name) {
     const auto runnable = [](const std::string& path) {
@@ -32,12 +60,13 @@ std::string FindExecutable(const std::string& name) {
     return {};
 }
 
-pid_t StartChildSession(const std::vector<std::string>& command) {
+pid_t StartChildSession(const std::vector<std::string>& command, int handedBatch) {
     if (command.empty()) return -1;
-    std::vector<char*> argv;
-    for (const std::string& part : command)
-        argv.push_back(const_cast<char*>(part.c_str()));
-    argv.push_back(nullptr);
+    if (handedBatch >= 0 && BatchHandoffValue(handedBatch).empty()) return -1;
+    std::vector<std::string> arguments = command;
+    std::vector<char*> argv = pointersTo(arguments);
+    std::vector<std::string> environment = childEnvironment(handedBatch);
+    std::vector<char*> envp = pointersTo(environment);
 
     // The exec failure comes back through this pipe; a successful exec closes it empty.
     int report[2];
@@ -61,7 +90,8 @@ pid_t StartChildSession(const std::vector<std::string>& command) {
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC); // keep none of this program's files open
-        ::execv(argv[0], argv.data());
+        if (handedBatch >= 0) ::fcntl(handedBatch, F_SETFD, 0); // but the session's batch file
+        ::execve(argv[0], argv.data(), envp.data());
         const int error = errno;
         [[maybe_unused]] const ssize_t sent = ::write(report[1], &error, sizeof error);
         ::_exit(127);

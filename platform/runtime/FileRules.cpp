@@ -47,7 +47,7 @@ PartFile::PartFile(int folder, const std::string& prefix) : folder_(folder) {
         char digits[20];
         std::snprintf(digits, sizeof digits, "%016llx", tag);
         path_ = prefix + std::string(PartFilePrefix) + digits;
-        fd_ = ::openat(folder_, path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+        fd_ = ::openat(folder_, path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        0666);
         if (fd_ < 0 && errno != EEXIST) {
             error_ = errno;
@@ -89,39 +89,99 @@ int PartFile::Commit(const std::string& target) {
     return 0;
 }
 
+int PartFile::TakeFd() {
+    if (!committed_) return -1;
+    ::flock(fd_, LOCK_UN);
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 bool IsReadOnlyFile(const std::string& path, bool followLink) {
     struct stat st {};
     const int rc = followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
     return rc == 0 && !S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
-int ReplaceFileContent(const std::string& path, std::string_view bytes, LinkAtPath link) {
-    if (path.empty()) return ENOENT;
-    std::string target = path;
+FileReplacement::FileReplacement(const std::string& path, LinkAtPath link) : target_(path) {
+    if (path.empty()) {
+        error_ = ENOENT;
+        return;
+    }
     if (link == LinkAtPath::Follow)
-        if (const int code = resolveTarget(path, target)) return code;
-    struct stat old {};
-    const int found = ::lstat(target.c_str(), &old) == 0 ? 0 : errno;
-    if (found != 0 && found != ENOENT) return found;
-    const bool exists = found == 0 && !S_ISLNK(old.st_mode); // a link to replace keeps nothing
-    if (exists && S_ISDIR(old.st_mode)) return EISDIR;
-    if (exists && IsReadOnlyFile(target)) return EACCES;
+        if ((error_ = resolveTarget(path, target_)) != 0) return;
+    const int found = ::lstat(target_.c_str(), &old_) == 0 ? 0 : errno;
+    if (found != 0 && found != ENOENT) {
+        error_ = found;
+        return;
+    }
+    exists_ = found == 0 && !S_ISLNK(old_.st_mode); // a link to replace keeps nothing
+    if (exists_ && S_ISDIR(old_.st_mode))
+        error_ = EISDIR;
+    else if (exists_ && IsReadOnlyFile(target_))
+        error_ = EACCES;
     // Replacing goes through the folder; the file itself must be ours to write all the same.
-    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    else if (exists_ && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+        error_ = errno;
+    if (error_ != 0) return;
 
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
-    PartFile part(folder);
-    if (part.Error() != 0) return part.Error();
-    int code = part.Write(bytes);
-    if (code == 0 && exists && ::fchmod(part.Fd(), old.st_mode & 07777) != 0) code = errno;
+    const std::size_t slash = target_.rfind('/');
+    folder_ = slash == std::string::npos ? "./" : target_.substr(0, slash + 1);
+    part_ = std::make_unique<PartFile>(folder_);
+    error_ = part_->Error();
+}
+
+FileReplacement::~FileReplacement() = default;
+
+int FileReplacement::Fd() const {
+    return part_ ? part_->Fd() : -1;
+}
+
+int FileReplacement::Write(std::string_view bytes) {
+    return error_ != 0 ? error_ : part_->Write(bytes);
+}
+
+int FileReplacement::Commit() {
+    if (error_ != 0) return error_;
+    if (exists_ && ::fchmod(part_->Fd(), old_.st_mode & 07777) != 0) return errno;
     // Root keeps the file's owner; should that fail, the file is root's, as a new one would be.
     const int ownerKept =
-        exists && ::geteuid() == 0 ? ::fchown(part.Fd(), old.st_uid, old.st_gid) : 0;
+        exists_ && ::geteuid() == 0 ? ::fchown(part_->Fd(), old_.st_uid, old_.st_gid) : 0;
     (void)ownerKept;
-    if (code == 0) code = part.Commit(target);
+    if (const int code = part_->Commit(target_)) return code;
+    syncFolder(folder_); // the new name is on disk too
+    return 0;
+}
+
+FileHandle FileReplacement::TakeWritten() {
+    return FileHandle(part_ ? part_->TakeFd() : -1);
+}
+
+int ReplaceFileContent(const std::string& path, std::string_view bytes, LinkAtPath link,
+                       FileHandle* written) {
+    FileReplacement replacement(path, link);
+    if (replacement.Error() != 0) return replacement.Error();
+    int code = replacement.Write(bytes);
+    if (code == 0) code = replacement.Commit();
     if (code != 0) return code;
-    syncFolder(folder); // the new name is on disk too
+    if (written) *written = replacement.TakeWritten();
     return 0;
 }
 

@@ -139,15 +139,14 @@ std::uint32_t waitForSession(pid_t pid) {
     return static_cast<std::uint32_t>(code);
 }
 
-} // namespace
-
-std::uint32_t RunProgram(const ShortString& program, const ShortString& arguments) {
+std::uint32_t startSession(const ShortString& program, const ShortString& arguments,
+                           int handedBatch) {
     const bool wait = !AsyncStartFlag;
     if (wait && waitedFor != 0) throw EProcessTerm("Can't create exec termination-Queue");
     lastRefusal = {};
     const std::vector<std::string> command = sessionCommand(program, arguments);
     if (command.empty()) return 0;
-    const pid_t pid = StartChildSession(command);
+    const pid_t pid = StartChildSession(command, handedBatch);
     if (pid < 0) {
         refuse(StartRefusal::SystemRefused, command.front());
         return 0;
@@ -155,6 +154,17 @@ std::uint32_t RunProgram(const ShortString& program, const ShortString& argument
     addSession(pid);
     if (!wait) return static_cast<std::uint32_t>(pid);
     return waitForSession(pid);
+}
+
+} // namespace
+
+std::uint32_t RunProgram(const ShortString& program, const ShortString& arguments) {
+    return startSession(program, arguments, -1);
+}
+
+std::uint32_t RunProgram(const ShortString& program, const ShortString& arguments,
+                         const FileHandle& batch) {
+    return startSession(program, arguments, batch.Fd());
 }
 
 StartRefusal LastStartRefusal() {

@@ -3,6 +3,7 @@
 // ends with this program. Shown in a terminal window when there is a display and a terminal
 // emulator (VNDL_TERMINAL names one; "none" keeps the session on this program's own streams).
 
+#include "FileRules.h"
 #include "ShortString.h"
 
 #include <cstdint>
@@ -28,6 +29,12 @@ public:
 // tells why.
 // Without SessionStartFlag the program runs on this program's own streams, never in a terminal.
 std::uint32_t RunProgram(const ShortString& program, const ShortString& arguments);
+// The same, for a batch file: batch is the file written for this session, open (see
+// ReplaceFileContent). The session inherits it and the command processor runs that very file,
+// so a session runs the text written for it even when its name is written again before it has
+// read it. The arguments name the file all the same.
+std::uint32_t RunProgram(const ShortString& program, const ShortString& arguments,
+                         const FileHandle& batch);
 
 // Why the last RunProgram started nothing, so that a program can say so instead of taking the
 // start for a transfer. Kind None after a start that happened.

@@ -39,7 +39,7 @@ void openAs(TextFile& file, int flags) {
     closeHandle(file);
     const std::string path = SystemPath(file.name);
     if (path.empty()) return record(ENOENT);
-    if (int refused = refuseReadOnly(path, true)) return record(refused);
+    if (int refused = refuseReadOnly(path, (flags & O_NOFOLLOW) == 0)) return record(refused);
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) return record(errno);
     file.handle = fd;
@@ -102,6 +102,11 @@ void CreateFile(TextFile& file) {
 void OpenFile(TextFile& file, int recordSize) {
     openAs(file, O_RDWR);
     file.recordSize = recordSize > 0 ? recordSize : 1;
+}
+
+void OpenFileNoLink(TextFile& file) {
+    openAs(file, O_RDWR | O_NOFOLLOW);
+    file.recordSize = 1;
 }
 
 std::int32_t OpenFileSize(TextFile& file) {

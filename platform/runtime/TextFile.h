@@ -21,6 +21,9 @@ void CreateFile(TextFile& file);                   // create or empty, open for 
 void OpenFile(TextFile& file, int recordSize = 1); // open existing, read and write
 std::int32_t OpenFileSize(TextFile& file);         // size in records of an open file
 void CloseFile(TextFile& file);
+// OpenFile, but a link at the name is never followed: it counts as no file (ELOOP). For a file
+// that a session leaves for the program to read.
+void OpenFileNoLink(TextFile& file);
 void DeleteFile(TextFile& file); // delete the assigned, unopened file
 // Gives the assigned, unopened file the new name at once, replacing a file of that name (a
 // reader of the replaced file goes on reading it whole). A read-only target is not replaced.

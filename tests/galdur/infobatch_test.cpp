@@ -9,11 +9,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -171,11 +173,12 @@ TEST_P(BatchFile, HoldsTheNineLinesByteForByte) {
     ProgramDir = programDir;
     PortSetting = ShortString::fromCp850(c.port);
     SpeedSetting = ShortString::fromCp850(c.speed);
-    const bool written = WriteInfoBatch();
+    FileHandle batch;
+    const BatchWrite written = WriteInfoBatch(batch);
     const std::string bytes = ReadBytes(batchPath);
     QDir::setCurrent(previous);
 
-    EXPECT_TRUE(written);
+    EXPECT_EQ(written, BatchWrite::Written);
     EXPECT_EQ(bytes, CrLfLines(c.lines));
 }
 
@@ -241,7 +244,8 @@ TEST_P(RefusedBatch, WritesNothingStartsNothingAndKeepsTheValues) {
     SpeedSetting = ShortString::fromCp850(c.speed);
     SetValues("kept");
 
-    EXPECT_FALSE(WriteInfoBatch());
+    FileHandle batch;
+    EXPECT_EQ(WriteInfoBatch(batch), BatchWrite::Refused);
     ReadDeviceInfo();
 
     EXPECT_FALSE(QFile::exists(dir + "/$tmpgd$.cmd"));
@@ -412,6 +416,84 @@ TEST_F(Retrieval, ASecondStartWhileOneWaitsIsRefusedAndTheFirstKeepsItsResult) {
     SetValues("stale");
     ReadDeviceInfo();
     EXPECT_EQ(CurrentValues(), (Values{"100", "200 ", "300", "C1", "M2", "NAME", "42"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The files of a retrieval's session, with links planted at their names, through the real
+// command processor and a stand-in install-user in the program directory.
+
+class SessionFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string tool = dir.Path("install-user").toStdString();
+        WriteBytes(QString::fromStdString(tool),
+                   "#!/bin/sh\nprintf '%s\\r\\n' 'ABCDEFGHIJKLM100 and 200 bytes (300 x' "
+                   "\"xd 'C1', by 'M2'.\" abcdefghijkNAME abcdefg42\n");
+        QFile::setPermissions(QString::fromStdString(tool),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        WriteBytes(root.filePath("victim.cmd"), "victim batch");
+        WriteBytes(root.filePath("victim.tmp"),
+                   CrLfLines({"ABCDEFGHIJKLM1 and 2 bytes (3 x", "xd 'V', by 'V'.",
+                              "abcdefghijkVICTIM", "abcdefg666"}));
+    }
+    void PlantLinks(std::initializer_list<QString> names) {
+        for (const QString& name : names)
+            ASSERT_TRUE(
+                QFile::link(root.filePath(name.endsWith(".cmd") ? "victim.cmd" : "victim.tmp"),
+                            dir.Path(name)));
+    }
+    bool Victims() {
+        return ReadBytes(root.filePath("victim.cmd")) == "victim batch" &&
+               ReadBytes(root.filePath("victim.tmp")).find("VICTIM") != std::string::npos;
+    }
+
+    ProgramDirFixture dir;
+    QTemporaryDir root; // the victims' folder
+};
+
+TEST_F(SessionFiles, LinksAtTheBatchFileAndTheOutputAreNeverWrittenThrough) {
+    PlantLinks({"$tmpgd$.cmd", "$getgd$.tmp"});
+    qputenv("COMSPEC", VNDL_CMD_PATH);
+    SetValues("stale");
+
+    EXPECT_EQ(ReadDeviceInfo(), DeviceInfoResult::Read);
+
+    EXPECT_TRUE(Victims());
+    EXPECT_FALSE(QFileInfo(dir.BatchPath()).isSymLink());
+    EXPECT_FALSE(QFileInfo(dir.OutputPath()).isSymLink());
+    EXPECT_EQ(CurrentValues(), (Values{"100", "200 ", "300", "C1", "M2", "NAME", "42"}));
+    for (const QString& name : QDir(dir.Path(".")).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(name.startsWith(".vndl-part-")) << name.toStdString();
+}
+
+// A session that wrote no output leaves a link at the output's name: that is nobody's report.
+TEST_F(SessionFiles, ALinkAtTheOutputsNameIsNotRead) {
+    PlantLinks({"$getgd$.tmp"});
+    WriteBytes(dir.Path("quiet.sh"), "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(dir.Path("quiet.sh"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("COMSPEC", dir.Path("quiet.sh").toUtf8());
+    SetValues("stale");
+
+    EXPECT_EQ(ReadDeviceInfo(), DeviceInfoResult::Read);
+
+    EXPECT_TRUE(Victims());
+    EXPECT_EQ(CurrentValues(), (Values{"", "", "", "", "", "", ""}));
+}
+
+// Its session would run an earlier batch file: nothing starts, and the values stay.
+TEST_F(SessionFiles, ABatchFileThatCannotBeWrittenStartsNothing) {
+    ASSERT_TRUE(QDir().mkpath(dir.BatchPath())); // a folder in the file's place
+    WriteBytes(dir.Path("marker.sh"), "#!/bin/sh\ntouch '" + dir.Root() + "started'\n");
+    QFile::setPermissions(dir.Path("marker.sh"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("COMSPEC", dir.Path("marker.sh").toUtf8());
+    SetValues("kept");
+
+    EXPECT_EQ(ReadDeviceInfo(), DeviceInfoResult::BatchNotWritten);
+
+    EXPECT_FALSE(QFile::exists(dir.Path("started")));
+    EXPECT_EQ(CurrentValues(), (Values{"kept", "kept", "kept", "kept", "kept", "kept", "kept"}));
 }
 
 } // namespace

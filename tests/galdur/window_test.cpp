@@ -435,6 +435,34 @@ private slots:
         QVERIFY(errorBoxes.isEmpty());
     }
 
+    // A batch file that cannot be written is not started (its session would run the one left
+    // from before): a box says so, and the values shown stay.
+    void unwrittenBatchFileSaysSoAndKeepsTheValues() {
+        StartWindow();
+        Press(Form1->getinfobutton);
+        QCOMPARE(ValueCaptions(), SampleCaptions);
+        QFile::remove(ProgramFile("$tmpgd$.cmd"));
+        QVERIFY(QDir().mkpath(ProgramFile("$tmpgd$.cmd"))); // a folder in the file's place
+        const auto removed = qScopeGuard([] { QDir().rmdir(ProgramFile("$tmpgd$.cmd")); });
+
+        QString shown;
+        QTimer answer; // the user reads the box once it is up and presses OK
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        answer.start(20);
+        Press(Form1->getinfobutton);
+
+        QCOMPARE(shown, QString("Nothing was started: the batch file \"$tmpgd$.cmd\" cannot be "
+                                "written in the program directory."));
+        QCOMPARE(ValueCaptions(), SampleCaptions);
+        QCOMPARE(Starts(), 1);
+        QVERIFY(errorBoxes.isEmpty());
+    }
+
     void versionLabelStaysAtTheLowerLeftCorner() {
         StartWindow();
         const QWidget* label = Form1->Label8;

@@ -68,6 +68,38 @@ INSTANTIATE_TEST_SUITE_P(
                     NamesCase{"a name closing its quote", {R"(/x/a" & EXIT & ".prc)"}},
                     NamesCase{"umlauts", {"/x/Übung für Käse.prc"}}));
 
+// Another Kantil writes the batch file's name anew after this one started its session and before
+// that session has read it: the session still runs the install it was started for.
+TEST(SessionOfItsOwn, RunsTheFileWrittenForIt) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string dir = temp.path().toStdString();
+    const std::string tool = dir + "/pilot-xfer";
+    std::ofstream(tool) << RecordingTool;
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    // The command processor's start, slow enough for the other Kantil: it replaces the file at
+    // the name, as every batch write does, then vndl-cmd starts.
+    const std::string start = dir + "/late-start.sh";
+    std::ofstream(start) << "#!/bin/sh\n"
+                            "printf 'CD "
+                         << dir
+                         << "\\r\\npilot-xfer.exe COM1 -i  \"/other.prc\"\\r\\nEXIT\\r\\n' > '"
+                         << dir << "/other.part'\nmv '" << dir << "/other.part' '" << dir
+                         << "/$tmpktl$.cmd'\n"
+                         << "exec " VNDL_CMD_PATH " \"$@\"\n";
+    std::filesystem::permissions(start, std::filesystem::perms::owner_all);
+    setenv("COMSPEC", start.c_str(), 1);
+    ProgramDir = ShortString(dir + "\\");
+    InstallArgs = R"( "/mine.prc")";
+
+    ASSERT_EQ(RunInstallBatch(), InstallBatchResult::Finished);
+
+    std::ifstream in(dir + "/received", std::ios::binary);
+    std::ostringstream received;
+    received << in.rdbuf();
+    EXPECT_EQ(received.str(), "COM1\n--\n-i\n--\n/mine.prc\n--\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -10,10 +10,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
@@ -220,11 +222,43 @@ TEST_F(RunInstallBatchTest, ABatchFileThatCannotBeCreatedIsNotStarted) {
 }
 
 TEST_F(RunInstallBatchTest, ABatchFileThatCannotBeWrittenWhollyIsNotStarted) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     const std::string dir = MakeDir("bin");
-    std::filesystem::create_symlink("/dev/full", dir + "/$tmpktl$.cmd"); // every write fails
-    EXPECT_EQ(RunInstallBatch(), InstallBatchResult::NotWritten);
+    const std::string earlier = "@ECHO OFF\r\nEXIT\r\n";
+    std::ofstream(dir + "/$tmpktl$.cmd") << earlier;
+    {
+        // No file may grow past a few bytes, as on a full disk.
+        const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit few{16, limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &few);
+        const InstallBatchResult result = RunInstallBatch();
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, signal);
+        EXPECT_EQ(result, InstallBatchResult::NotWritten);
+    }
     EXPECT_FALSE(StandInRan());
+    // The earlier file is as it was, and no part file is left beside it.
+    EXPECT_EQ(ReadBytes(dir + "/$tmpktl$.cmd"), earlier);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename(), "$tmpktl$.cmd");
+}
+
+// Someone else's file, and a link to it planted at the batch file's name: the link is replaced by
+// the batch file, never written through.
+TEST_F(RunInstallBatchTest, NeverWritesThroughALinkAtItsName) {
+    const std::string dir = MakeDir("bin");
+    const std::string victim = temp.filePath("victim").toStdString();
+    std::ofstream(victim) << "victim";
+    std::filesystem::create_symlink(victim, dir + "/$tmpktl$.cmd");
+    InstallArgs = R"( "/home/u/a.prc")";
+
+    ASSERT_EQ(RunInstallBatch(), InstallBatchResult::Finished);
+
+    EXPECT_EQ(ReadBytes(victim), "victim");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir + "/$tmpktl$.cmd"));
+    EXPECT_EQ(ReadBytes(dir + "/$tmpktl$.cmd"), Expected(dir, R"( "/home/u/a.prc")"));
+    EXPECT_EQ(ReadBytes(comspec + ".seen"), Expected(dir, R"( "/home/u/a.prc")"));
 }
 
 struct DirCase {

@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,6 +145,36 @@ TEST(ReplaceFileContentTest, KeepsTheModeOfTheFileItReplaces) {
     struct stat st {};
     ASSERT_EQ(::stat(list.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// The file put in place stays open for the caller: it keeps the bytes written, whatever is
+// written to its name afterwards, and it is no part file that a cleaner would take for left over.
+TEST(ReplaceFileContentTest, KeepsTheFileItPutInPlaceOpen) {
+    TestDir dir;
+    const std::string path = dir.file("batch");
+    FileHandle written;
+    ASSERT_EQ(ReplaceFileContent(path, "first", LinkAtPath::Replace, &written), 0);
+    ASSERT_TRUE(written);
+    struct stat held {
+    }, named{};
+    ASSERT_EQ(::fstat(written.Fd(), &held), 0);
+    ASSERT_EQ(::stat(path.c_str(), &named), 0);
+    EXPECT_EQ(held.st_ino, named.st_ino);
+    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+
+    ASSERT_EQ(ReplaceFileContent(path, "second, longer", LinkAtPath::Replace), 0);
+    char text[32] = {};
+    EXPECT_EQ(::pread(written.Fd(), text, sizeof text, 0), 5);
+    EXPECT_EQ(std::string(text), "first");
+    EXPECT_EQ(ReadAll(path), "second, longer");
+
+    // A failed replacement leaves nothing open.
+    FileHandle failed;
+    fs::create_directory(dir.file("folder"));
+    EXPECT_EQ(ReplaceFileContent(dir.file("folder"), "x", LinkAtPath::Replace, &failed), EISDIR);
+    EXPECT_FALSE(failed);
 }
 
 struct ReadOnlyCase {

@@ -410,6 +410,35 @@ INSTANTIATE_TEST_SUITE_P(Ends, ProgramEnd,
                                            EndCase{"halt", 5, "before halt\n"}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
+// The batch file written for the session reaches it open, named by VNDL_BATCH_FD; a start
+// without one names none, whatever this program's own environment holds.
+TEST_F(SessionTest, TheBatchFileWrittenForTheSessionReachesItOpen) {
+    ::setenv("VNDL_BATCH_FD", "inherited", 1);
+    const std::string program =
+        Script("prog.sh", "printf '%s' \"${VNDL_BATCH_FD-unset}\" > DIR/seen\n"
+                          "fd=${VNDL_BATCH_FD%%:*}\n"
+                          "[ -n \"$fd\" ] && cat /proc/self/fd/$fd > DIR/text\n"
+                          "exit 0");
+    const std::string path = dir.file("batch.cmd");
+    FileHandle batch;
+    ASSERT_EQ(ReplaceFileContent(path, "ECHO mine\r\n", LinkAtPath::Replace, &batch), 0);
+    ASSERT_EQ(ReplaceFileContent(path, "ECHO another's\r\n", LinkAtPath::Replace), 0);
+    struct stat st {};
+    ASSERT_EQ(::fstat(batch.Fd(), &st), 0);
+
+    EXPECT_EQ(RunProgram(ShortString(program), ShortString("/K " + path), batch), 0u);
+    EXPECT_EQ(ReadAll(dir.file("seen")), std::to_string(batch.Fd()) + ":" +
+                                             std::to_string(st.st_dev) + ":" +
+                                             std::to_string(st.st_ino));
+    EXPECT_EQ(ReadAll(dir.file("text")), "ECHO mine\r\n");
+
+    std::filesystem::remove(dir.file("text"));
+    EXPECT_EQ(RunProgram(ShortString(program), ShortString("/K " + path)), 0u);
+    EXPECT_EQ(ReadAll(dir.file("seen")), "unset");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("text")));
+    ::unsetenv("VNDL_BATCH_FD");
+}
+
 TEST_F(SessionTest, EmptyProgramNameStartsVndlCmdFromTheProgramDirectory) {
     const std::string probe = dir.file("probe");
     std::filesystem::copy_file(SESSION_PROBE, probe);

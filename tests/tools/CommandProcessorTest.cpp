@@ -6,10 +6,13 @@
 
 #include <QProcess>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,14 +212,7 @@ const CmdCase kLastCallCases[] = {
      7,
      "",
      {{"SHOW_EXIT", "7"}, {"SHOW_PARENT", "1"}}},
-    {"RedirectionGoesToTheFile",
-     "@ECHO OFF\r\nshow-args.exe a > \"last out.txt\"\r\nEXIT\r\n",
-     "",
-     "",
-     0,
-     "",
-     kShowParent,
-     {{"last out.txt", "[a]\nparent={test}\n"}}},
+
     {"RedirectionToNul",
      "@ECHO OFF\r\nshow-args.exe a >nul\r\nEXIT\r\n",
      "",
@@ -227,13 +223,13 @@ const CmdCase kLastCallCases[] = {
     {"EchoOnWithAQuietExit", "show-args.exe\r\n@EXIT\r\n", "",
      "{cwd}>show-args.exe\nparent={test}\n", 0, "", kShowParent},
     {"NotStartedIsReportedAndExitGives126",
-     "@ECHO OFF\r\nbad.exe > out.txt\r\nEXIT\r\n",
+     "@ECHO OFF\r\nbad.exe\r\nEXIT\r\n",
      "",
      "",
      126,
      "cannot start './bad.exe'",
      {},
-     {{"out.txt", ""}},
+     {},
      kNotAProgram},
     // The one difference to a call run as a child: a signal ends the session itself, where a
     // child's signal gives the error level 128 + its number.
@@ -283,6 +279,15 @@ const CmdCase kChildCallCases[] = {
      {},
      {},
      kNotAProgram},
+    // Its file is put in place once it has ended, so even the last call runs as a child.
+    {"ALastCallWithItsOutputInAFile",
+     "@ECHO OFF\r\nshow-args.exe a > \"last out.txt\"\r\nEXIT\r\n",
+     "",
+     "",
+     0,
+     "",
+     kShowParent,
+     {{"last out.txt", "[a]\nparent={session}\n"}}},
     {"ASignalGives128PlusItsNumber",
      "@ECHO OFF\r\nshow-args.exe\r\nECHO after\r\nEXIT\r\n",
      "",
@@ -627,6 +632,207 @@ INSTANTIATE_TEST_SUITE_P(
                    "'no-such-tool.exe' is not a command"},
         WindowCase{"ToolSucceeds", "@ECHO OFF\r\nshow-args.exe\r\nEXIT\r\n", {}, false, 0, ""},
         WindowCase{"NoProgram", "@ECHO OFF\r\nECHO hi\r\nEXIT 4\r\n", {}, false, 4, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the batch file handed to the session ------------------------------------------------
+
+struct HandedRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs vndl-cmd "/K path" as a session of the programs starts it: the descriptor fd inherited,
+// the environment given (and PATH).
+HandedRun RunHanded(const ProgramDir& dir, const fs::path& path, int fd,
+                    std::vector<std::string> environment) {
+    environment.push_back("PATH=" + dir.Bin().string() + ":/usr/bin:/bin");
+    environment.push_back("LC_ALL=C.UTF-8");
+    std::vector<char*> env;
+    for (std::string& entry : environment)
+        env.push_back(entry.data());
+    env.push_back(nullptr);
+    std::string program = dir.Tool("vndl-cmd").string();
+    std::string argument = "/K " + path.string();
+    std::vector<char*> argv{program.data(), argument.data(), nullptr};
+    const fs::path out = dir.Root() / "handed.out";
+    const fs::path err = dir.Root() / "handed.err";
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.Root().c_str());
+    pid_t pid = 0;
+    HandedRun run;
+    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return run;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
+}
+
+enum class Handed { Nothing, TheFile, AClosedDescriptor, AnotherFile, Garbage };
+
+struct HandedCase {
+    const char* name;
+    Handed handed;
+    std::string out;
+    int exitCode;
+    std::string errContains; // empty: nothing on standard error
+};
+
+void PrintTo(const HandedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HandedBatchTest : public testing::TestWithParam<HandedCase> {};
+
+// The name holds another transfer's file by now; the session was handed its own. What it runs
+// never sees the descriptor or the variable.
+TEST_P(HandedBatchTest, RunsTheFileHandedOverAndNothingElse) {
+    const HandedCase& c = GetParam();
+    ProgramDir dir;
+    const fs::path named = dir.Root() / "$tmpbrv$.cmd";
+    WriteFile(named, "@ECHO OFF\r\nECHO by name\r\nshow-args.exe\r\nEXIT\r\n");
+    const fs::path own = dir.Root() / "own.cmd";
+    WriteFile(own, "@ECHO OFF\r\nECHO handed\r\nshow-args.exe\r\nEXIT\r\n");
+    const int fd = ::open(own.c_str(), O_RDONLY); // inherited by vndl-cmd
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    struct stat other {};
+    ASSERT_EQ(::stat(named.c_str(), &other), 0);
+    const std::string number = std::to_string(fd);
+    const std::string device = std::to_string(st.st_dev);
+    std::vector<std::string> environment = {"SHOW_ENV=VNDL_BATCH_FD", "SHOW_FD=" + number};
+    switch (c.handed) {
+    case Handed::Nothing:
+        break;
+    case Handed::TheFile:
+        environment.push_back("VNDL_BATCH_FD=" + number + ":" + device + ":" +
+                              std::to_string(st.st_ino));
+        break;
+    case Handed::AClosedDescriptor:
+        environment.push_back("VNDL_BATCH_FD=" + std::to_string(fd + 100) + ":" + device + ":" +
+                              std::to_string(st.st_ino));
+        break;
+    case Handed::AnotherFile: // the number of a descriptor open on another file than it names
+        environment.push_back("VNDL_BATCH_FD=" + number + ":" + std::to_string(other.st_dev) + ":" +
+                              std::to_string(other.st_ino));
+        break;
+    case Handed::Garbage:
+        environment.push_back("VNDL_BATCH_FD=" + number + ":x");
+        break;
+    }
+
+    const HandedRun run = RunHanded(dir, named, fd, environment);
+    ::close(fd);
+
+    EXPECT_EQ(run.out, replaced(c.out, "{fd}", number));
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    if (c.errContains.empty())
+        EXPECT_EQ(run.err, "");
+    else
+        EXPECT_NE(run.err.find(c.errContains), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, HandedBatchTest,
+    testing::Values(HandedCase{"TheHandedFileRuns", Handed::TheFile,
+                               "handed\nVNDL_BATCH_FD unset\nfd {fd} closed\n", 0, ""},
+                    HandedCase{"NoneHandedTheNameIsRead", Handed::Nothing,
+                               "by name\nVNDL_BATCH_FD unset\nfd {fd} open\n", 0, ""},
+                    HandedCase{"ADescriptorThatDidNotArriveRunsNothing", Handed::AClosedDescriptor,
+                               "", 1, "did not arrive"},
+                    HandedCase{"AnotherFileAtTheDescriptorRunsNothing", Handed::AnotherFile, "", 1,
+                               "is another file than the batch file handed to this session"},
+                    HandedCase{"AValueOfAnotherShapeRunsNothing", Handed::Garbage, "", 1,
+                               "is not the number, device and inode"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- output to a file ("> file") ---------------------------------------------------------
+
+enum class Before { Nothing, File, ReadOnlyFile, Link };
+
+struct OutputCase {
+    const char* name;
+    Before before;    // what stands at out.txt before the batch file runs
+    std::string line; // the batch line that writes out.txt
+    std::string after;
+    int exitCode;
+    std::string errContains;
+    std::map<std::string, std::string> env = {};
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OutputFileTest : public testing::TestWithParam<OutputCase> {};
+
+// The file is put in place whole once the program has ended: never written through a link at its
+// name, a read-only file is kept, and a program that did not start leaves the old file; no part
+// file is ever left behind.
+TEST_P(OutputFileTest, IsReplacedWholeOrLeftAsItWas) {
+    const OutputCase& c = GetParam();
+    ProgramDir dir;
+    for (const auto& [name, content] : kNotAProgram) {
+        WriteFile(dir.Root() / name, content);
+        fs::permissions(dir.Root() / name, fs::perms::owner_all);
+    }
+    const fs::path output = dir.Root() / "out.txt";
+    const fs::path victim = dir.Root() / "victim.txt";
+    WriteFile(victim, "victim");
+    if (c.before == Before::File || c.before == Before::ReadOnlyFile) WriteFile(output, "old");
+    if (c.before == Before::ReadOnlyFile) fs::permissions(output, fs::perms::owner_read);
+    if (c.before == Before::Link) fs::create_symlink(victim, output);
+    const fs::path batch = dir.Root() / "out.cmd";
+    WriteFile(batch, "@ECHO OFF\r\n" + c.line + "\r\nEXIT\r\n");
+    RunOptions options{.arguments = {"/K " + batch.string()}};
+    options.environment = {{"PATH", dir.Bin().string() + ":/usr/bin:/bin"}};
+    for (const auto& [name, value] : c.env)
+        options.environment[name] = value;
+
+    const RunResult result = dir.Run("vndl-cmd", options);
+
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    if (c.errContains.empty())
+        EXPECT_EQ(result.err, "");
+    else
+        EXPECT_NE(result.err.find(c.errContains), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::is_symlink(output));
+    EXPECT_EQ(ReadFile(output), c.after);
+    EXPECT_EQ(ReadFile(victim), "victim");
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.Root()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".vndl-part-"))
+            << "part file left: " << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Redirection, OutputFileTest,
+    testing::Values(
+        OutputCase{"ANewFile", Before::Nothing, "show-args.exe a > out.txt", "[a]\n", 0, ""},
+        OutputCase{"AnOldFileReplaced", Before::File, "show-args.exe a > out.txt", "[a]\n", 0, ""},
+        OutputCase{"ALinkIsReplacedNotFollowed", Before::Link, "show-args.exe a > out.txt", "[a]\n",
+                   0, ""},
+        OutputCase{"EchoThroughALink", Before::Link, "ECHO text > out.txt", "text\n", 0, ""},
+        OutputCase{"AFailedProgramsOutputIsKept",
+                   Before::File,
+                   "show-args.exe a > out.txt",
+                   "[a]\n",
+                   3,
+                   "",
+                   {{"SHOW_EXIT", "3"}}},
+        OutputCase{"AReadOnlyFileIsKept", Before::ReadOnlyFile, "show-args.exe a > out.txt", "old",
+                   1, "cannot write"},
+        OutputCase{"AProgramNotStartedLeavesTheOldFile", Before::File, "bad.exe > out.txt", "old",
+                   126, "cannot start './bad.exe'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,11 +1,13 @@
 // A program for the command processor's tests: prints each argument it receives as "[argument]"
 // on a line of its own. SHOW_ENV names a variable whose value it prints too; SHOW_CWD prints the
-// directory it runs in, SHOW_PARENT the process id of its parent. SHOW_EXIT gives its exit code;
+// directory it runs in, SHOW_PARENT the process id of its parent, SHOW_FD whether the descriptor
+// of that number is open. SHOW_EXIT gives its exit code;
 // SHOW_SIGNAL ends it by that signal instead.
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
     char directory[4096];
     if (std::getenv("SHOW_CWD"))
         std::printf("cwd=%s\n", ::getcwd(directory, sizeof directory) ? directory : "?");
+    if (const char* fd = std::getenv("SHOW_FD"))
+        std::printf("fd %s %s\n", fd, ::fcntl(std::atoi(fd), F_GETFD) >= 0 ? "open" : "closed");
     if (std::getenv("SHOW_PARENT")) std::printf("parent=%ld\n", static_cast<long>(::getppid()));
     std::fflush(stdout);
     if (const char* signal = std::getenv("SHOW_SIGNAL")) std::raise(std::atoi(signal));

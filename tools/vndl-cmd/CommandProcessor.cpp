@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -82,30 +84,46 @@ void writeError(const std::string& text) {
     std::fflush(stderr);
 }
 
+// The file a "> file" names, or nothing without one.
+std::unique_ptr<OutputFile> outputFile(const std::optional<std::string>& output) {
+    if (!output) return nullptr;
+    return std::make_unique<OutputFile>(systemPath(*output), isNul(*output));
+}
+
 // Text of ECHO or PAUSE, to standard output or to the file a "> file" names ("nul": nowhere).
 void writeTo(const std::optional<std::string>& output, const std::string& text) {
     if (!output) return writeOut(text);
     if (isNul(*output)) return;
-    const std::string path = systemPath(*output);
-    const std::string shown = ForUser(text);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    const bool written =
-        fd >= 0 && ::write(fd, shown.data(), shown.size()) == static_cast<ssize_t>(shown.size());
-    const int error = errno;
-    if (fd >= 0) ::close(fd);
-    if (!written) throw LineRefused("cannot write '" + path + "': " + std::strerror(error));
+    try {
+        const std::unique_ptr<OutputFile> file = outputFile(output);
+        const std::string shown = ForUser(text);
+        for (std::string_view rest = shown; !rest.empty();) {
+            const ssize_t put = ::write(file->Fd(), rest.data(), rest.size());
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0)
+                throw OutputNotOpened("cannot write '" + systemPath(*output) +
+                                      "': " + std::strerror(errno));
+            rest.remove_prefix(static_cast<std::size_t>(put));
+        }
+        file->Commit();
+    } catch (const OutputNotOpened& notWritten) {
+        throw LineRefused(notWritten.what());
+    }
 }
 
 enum class BatchRead { Read, Unreadable, TooLarge };
 
-// Reads the file whole, at most limit bytes; Unreadable with errno set (a directory included).
-BatchRead readFile(const std::string& path, std::string& bytes, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads the file whole from its start, at most limit bytes, and closes it; Unreadable with errno
+// set (a directory included). fd is the file open, or -1 to open path.
+BatchRead readFile(const std::string& path, int fd, std::string& bytes, std::size_t limit) {
+    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return BatchRead::Unreadable;
     char buffer[65536];
     ssize_t n = 0;
+    // From its start whatever the offset: a handed file shares it with its writer.
     while (bytes.size() <= limit &&
-           ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+           ((n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()))) > 0 ||
+            (n < 0 && errno == EINTR)))
         if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
     const int error = errno;
     ::close(fd);
@@ -136,11 +154,11 @@ bool isText(const std::string& line) {
 
 } // namespace
 
-std::optional<int> CommandProcessor::RunBatch(const std::string& path) {
+std::optional<int> CommandProcessor::RunBatch(const std::string& path, int handed) {
     // Read whole and closed before the first line runs: the programs it starts inherit no
     // handle of it, and a batch file rewritten meanwhile cannot mix two versions.
     std::string bytes;
-    const BatchRead read = readFile(path, bytes, kMaxBatchSize);
+    const BatchRead read = readFile(path, handed, bytes, kMaxBatchSize);
     if (read != BatchRead::Read) {
         const std::string why = read == BatchRead::TooLarge
                                     ? "it is larger than " + std::to_string(kMaxBatchSize) +
@@ -362,11 +380,11 @@ void CommandProcessor::CallProgram(const std::string& command) {
         throw ProgramNotFound("'" + words.front() +
                               "' is not a command of vndl-cmd, and no program of that name was "
                               "found in the current directory or on PATH");
-    std::optional<std::string> output;
-    if (scanned.output) output = isNul(*scanned.output) ? "/dev/null" : systemPath(*scanned.output);
+    const std::unique_ptr<OutputFile> output = outputFile(scanned.output);
     std::fflush(stdout);
-    if (lastCall_) RunInPlace(*path, words, output); // returns only when it could not start
-    errorLevel_ = RunAndWait(*path, words, output);
+    // Output to a file is put in place after the program: it cannot take vndl-cmd's place then.
+    if (lastCall_ && !output) RunInPlace(*path, words); // returns only when it could not start
+    errorLevel_ = RunAndWait(*path, words, output.get());
     if (errorLevel_ != 0)
         NoteFailure("'" + words.front() + "' ended with exit code " + std::to_string(errorLevel_));
 }

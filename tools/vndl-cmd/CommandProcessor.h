@@ -18,8 +18,11 @@ public:
     // Runs the batch file (code page 850, lines ended by CR LF or LF). Returns the exit code when
     // EXIT ended the session; nullopt when the batch file ran out or stopped. A program call that
     // only a plain EXIT follows takes vndl-cmd's place, as a shell execs its last command: the
-    // session's exit code is then the program's own.
-    std::optional<int> RunBatch(const std::string& path);
+    // session's exit code is then the program's own. A call whose output goes to a file does not,
+    // since its file is put in place once the program has ended.
+    // handed, when not -1, is the batch file itself, open (it is read from there and closed); the
+    // path then only names it in messages.
+    std::optional<int> RunBatch(const std::string& path, int handed = -1);
     // Reads commands from standard input until EXIT or its end; returns the exit code.
     int RunInteractive();
 

@@ -43,14 +43,6 @@ std::optional<std::string> findIn(const std::string& directory, const std::strin
     return std::nullopt;
 }
 
-// The file that "> file" names, created or emptied; -1 for none.
-int openOutput(const std::optional<std::string>& output) {
-    if (!output) return -1;
-    const int fd = ::open(output->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw OutputNotOpened("cannot write '" + *output + "': " + std::strerror(errno));
-    return fd;
-}
-
 std::vector<char*> argumentVector(const std::vector<std::string>& words) {
     std::vector<char*> argv;
     for (const std::string& word : words)
@@ -64,6 +56,28 @@ ProgramNotStarted notStarted(const std::string& path, int error) {
 }
 
 } // namespace
+
+OutputFile::OutputFile(const std::string& path, bool discard) : path_(path) {
+    if (discard) {
+        discarded_ = FileHandle(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+        if (!discarded_)
+            throw OutputNotOpened("cannot open '/dev/null': " + std::string(std::strerror(errno)));
+        return;
+    }
+    replacement_ = std::make_unique<FileReplacement>(path, LinkAtPath::Replace);
+    if (const int error = replacement_->Error())
+        throw OutputNotOpened("cannot write '" + path + "': " + std::strerror(error));
+}
+
+int OutputFile::Fd() const {
+    return replacement_ ? replacement_->Fd() : discarded_.Fd();
+}
+
+void OutputFile::Commit() {
+    if (!replacement_) return;
+    if (const int error = replacement_->Commit())
+        throw OutputNotOpened("cannot write '" + path_ + "': " + std::strerror(error));
+}
 
 std::optional<std::string> FindProgram(const std::string& name) {
     if (name.empty()) return std::nullopt;
@@ -81,9 +95,8 @@ std::optional<std::string> FindProgram(const std::string& name) {
     return std::nullopt;
 }
 
-int RunAndWait(const std::string& path, const std::vector<std::string>& words,
-               const std::optional<std::string>& output) {
-    const int outputFd = openOutput(output);
+int RunAndWait(const std::string& path, const std::vector<std::string>& words, OutputFile* output) {
+    const int outputFd = output ? output->Fd() : -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
@@ -92,41 +105,22 @@ int RunAndWait(const std::string& path, const std::vector<std::string>& words,
     pid_t child = 0;
     const int rc = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (outputFd >= 0) ::close(outputFd);
     if (rc != 0) throw notStarted(path, rc);
 
     int status = 0;
     while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR)
             throw ProgramNotStarted(std::string("lost the program: ") + std::strerror(errno));
+    // What the program wrote is its output, whatever its exit code: a shell's "> file" keeps it.
+    if (output) output->Commit();
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return 128 + WTERMSIG(status);
 }
 
-void RunInPlace(const std::string& path, const std::vector<std::string>& words,
-                const std::optional<std::string>& output) {
-    const int outputFd = openOutput(output);
-    // Standard output as it was, to put back should exec fail (-1: there was none).
-    int savedFd = -1;
-    if (outputFd == STDOUT_FILENO) {
-        ::fcntl(STDOUT_FILENO, F_SETFD, 0); // the file took the free place of standard output
-    } else if (outputFd >= 0) {
-        savedFd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-        ::dup2(outputFd, STDOUT_FILENO);
-        ::close(outputFd);
-    }
+void RunInPlace(const std::string& path, const std::vector<std::string>& words) {
     std::vector<char*> argv = argumentVector(words);
     // Nothing written so far may be lost with this process's buffers.
     std::fflush(nullptr);
     ::execve(path.c_str(), argv.data(), environ);
-    const int error = errno;
-    if (outputFd >= 0) {
-        if (savedFd >= 0) {
-            ::dup2(savedFd, STDOUT_FILENO);
-            ::close(savedFd);
-        } else {
-            ::close(STDOUT_FILENO);
-        }
-    }
-    throw notStarted(path, error);
+    throw notStarted(path, errno);
 }
