@@ -12,12 +12,13 @@ set -euo pipefail
 # Building: compiler and make, CMake (and pkg-config, which Qt's CMake files look for), Qt and
 # SQLite. Running: xterm shows the sessions, with its default font from xfonts-base; the windows'
 # fonts; aplay sounds the tones; qt6-wayland shows the windows on a Wayland display; Xvfb, xauth
-# and x11vnc serve the suite over VNC where there is no display.
+# and x11vnc serve the suite over VNC where there is no display, and openbox, a small window
+# manager, gives a clicked window the keyboard there.
 run_packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libsqlite3-dev qt6-wayland
   xterm xfonts-base fonts-dejavu-core fonts-liberation alsa-utils
-  xvfb xauth x11vnc
+  xvfb xauth x11vnc openbox
 )
 # Testing: GoogleTest; Xvfb with xauth (for xvfb-run), xdotool and ImageMagick for the end-to-end
 # runs and screenshots; dbus-daemon (a session bus of the test's own), at-spi2-core and

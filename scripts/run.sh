@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs what running the suite needs, builds it into build/bin and starts a program of it
-# (kantil by default) in the program directory, so that all programs share its "VNDL.INI".
+# (kantil by default) in the folder run.sh was started from, so that relative names on its
+# command line and in its windows count from there. Each program finds its program directory
+# (build/bin) from its own file, and there "VNDL.INI" and the stand-in tools. vndl-setup takes
+# no names and edits the "VNDL.INI" of its current folder, so it starts in the program
+# directory: it edits the settings that brevo and galdur read.
 # Where there is no display, the program runs on a virtual one served over VNC
 # (scripts/serve-vnc.sh).
 # Usage: scripts/run.sh [kantil|vndl-setup|galdur|brevo] [files for kantil...]
 # Environment: CMAKE_BUILD_PARALLEL_LEVEL, the number of build jobs (default: one per core);
-# VNDL_VNC_PORT and VNDL_VNC_LISTEN, see scripts/serve-vnc.sh.
+# VNDL_PROGRAM_DIR, a program directory already built: the program starts from there, and
+# nothing is installed or built; VNDL_VNC_PORT and VNDL_VNC_LISTEN, see scripts/serve-vnc.sh.
 set -euo pipefail
 caller_dir=$PWD
 rerun="bash $0"
@@ -20,18 +25,23 @@ case "$program" in
     exit 2
     ;;
 esac
-jobs=$(bash scripts/build-jobs.sh)
 vnc=false
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   vnc=true
   echo "No display (DISPLAY and WAYLAND_DISPLAY are not set): $program will be served over VNC" \
-    "on ${VNDL_VNC_LISTEN:-localhost} port ${VNDL_VNC_PORT:-5900} once it is built."
+    "on ${VNDL_VNC_LISTEN:-localhost} port ${VNDL_VNC_PORT:-5900}."
 fi
 
-VNDL_RERUN=$rerun bash scripts/install-deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVNDL_TESTS=OFF >/dev/null
-cmake --build build -j"$jobs"
-bin=$PWD/build/bin
+if [ -n "${VNDL_PROGRAM_DIR:-}" ]; then
+  bin=$VNDL_PROGRAM_DIR
+  case "$bin" in /*) ;; *) bin=$caller_dir/$bin ;; esac
+else
+  jobs=$(bash scripts/build-jobs.sh)
+  VNDL_RERUN=$rerun bash scripts/install-deps.sh run
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVNDL_TESTS=OFF >/dev/null
+  cmake --build build -j"$jobs"
+  bin=$PWD/build/bin
+fi
 if [ ! -x "$bin/$program" ]; then
   echo "$program is not built by this version of the suite" >&2
   exit 1
@@ -45,13 +55,13 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   mkdir -p "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
 fi
-args=()
-for a in "$@"; do
-  case "$a" in /*) args+=("$a") ;; *) args+=("$caller_dir/$a") ;; esac
-done
 serve_vnc=$PWD/scripts/serve-vnc.sh
-cd "$bin"
-if $vnc; then
-  exec bash "$serve_vnc" "./$program" "${args[@]}"
+if [ "$program" = vndl-setup ]; then
+  cd "$bin"
+else
+  cd "$caller_dir"
 fi
-exec "./$program" "${args[@]}"
+if $vnc; then
+  exec bash "$serve_vnc" "$bin/$program" "$@"
+fi
+exec "$bin/$program" "$@"

@@ -7,6 +7,7 @@
 set -euo pipefail
 source_dir=$1
 program_dir=$2
+source "$(dirname "$0")/vnc_lib.sh"
 
 work=$(mktemp -d)
 serve=
@@ -19,17 +20,7 @@ fail() {
   exit 1
 }
 
-# A port that nothing listens on (ports are in hexadecimal in /proc/net/tcp).
-listening() { # port: the local addresses that listen on it, as /proc/net/tcp{,6} shows them
-  { cat /proc/net/tcp; cat /proc/net/tcp6 2>/dev/null || true; } |
-    awk -v port="$(printf '%04X' "$1")" '$4 == "0A" && $2 ~ ":" port "$" { print $2 }'
-}
-port=
-for _ in $(seq 50); do
-  candidate=$((20000 + RANDOM % 20000))
-  [ -z "$(listening "$candidate")" ] && port=$candidate && break
-done
-[ -n "$port" ] || fail "no free port"
+port=$(free_port) || fail "no free port"
 
 # The program directory, with a pilot-xfer that waits for a word from this test before it runs
 # the stand-in, so that the session's terminal window stays while it is looked for.
