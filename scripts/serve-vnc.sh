@@ -65,8 +65,9 @@ clean_up() {
   # is still there, since x11vnc may block its signals while it loses the display; the display
   # last.
   [ -n "$program" ] && end_process "$program"
-  local i
-  for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+  local i=${#started[@]}
+  while [ "$i" -gt 0 ]; do
+    i=$((i - 1))
     end_process "${started[i]}"
   done
   [ -n "$display" ] && [ -f "$auth" ] && xauth -f "$auth" remove "$display" >/dev/null 2>&1

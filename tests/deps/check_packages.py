@@ -49,14 +49,24 @@ def system_program(command):
     return shutil.which(command, path=SYSTEM_PATH)
 
 
+def defined_functions(text):
+    return set(re.findall(r"^\s*(?:function\s+)?([\w-]+)\s*\(\)", text, re.M))
+
+
+# A library of shell functions that a script sources from its own folder.
+SOURCED = re.compile(r'^\s*(?:source|\.)\s+"?\$\(dirname "\$0"\)/([\w.-]+)"?', re.M)
+
+
 class Script:
     """The commands one shell script calls: {command: first line that calls it}."""
 
-    def __init__(self, path, text):
+    def __init__(self, path, text, functions=()):
+        """functions: those that the script calls but other scripts define (a library it
+        sources, or the script that sources it)."""
         self.path = path
         self.commands = {}
         self.optional = set(re.findall(r"command -v (\w[\w.+-]*)", text))
-        self.functions = set(re.findall(r"^\s*(?:function\s+)?([\w-]+)\s*\(\)", text, re.M))
+        self.functions = defined_functions(text) | set(functions)
         self.arrays = {}
         self.mode = self.array = None  # a case statement or an array assignment under way
         for line_number, line in self.logical_lines(text):
@@ -379,6 +389,16 @@ class Needs:
         all_scripts = [os.path.realpath(p) for p in
                        glob.glob(os.path.join(source, "**/*.sh"), recursive=True) +
                        [os.path.join(source, ".ci/run")] if "/build" not in p[len(source):]]
+        # A script and the library it sources call each other's functions.
+        self.shared_functions = {}
+        for script in all_scripts:
+            for name in SOURCED.findall(self.read(script)):
+                library = os.path.realpath(os.path.join(os.path.dirname(script), name))
+                if os.path.isfile(library):
+                    self.shared_functions.setdefault(script, set()).update(
+                        defined_functions(self.read(library)))
+                    self.shared_functions.setdefault(library, set()).update(
+                        defined_functions(self.read(script)))
         for script in all_scripts:
             needs = self.run if script in run_scripts else self.test
             self.scan_script(script, needs)
@@ -435,7 +455,7 @@ class Needs:
         if path in self.scanned:
             return
         self.scanned.add(path)
-        script = Script(path, self.read(path))
+        script = Script(path, self.read(path), self.shared_functions.get(path, ()))
         for command, line in script.commands.items():
             if command in script.optional and path.startswith(self.source):
                 continue
