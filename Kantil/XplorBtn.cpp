@@ -67,32 +67,30 @@ void TExplorerButton::SetGlyphUp(const TBitmap* glyph) {
     SetGlyphBitmap(glyphUp_, glyph);
 }
 
+// A copy of the very bitmap held would be the same picture, and the caller keeps the bitmap it
+// handed in: so the property keeps it, and handing it back over and over makes nothing new.
+// Only when the property takes another does that bitmap leave it, and then it stays with the
+// button, never released under the caller that still holds it.
 void TExplorerButton::SetGlyphBitmap(TGlyphSlot& slot, const TBitmap* glyph) {
-    std::unique_ptr<TBitmap> previous = std::move(slot.held);
-    if (glyph) {
-        slot.held = glyph->Copy();
-        slot.held->SetSubComponent(true);
+    if (glyph && glyph == slot.held.get()) {
+        slot.handedBack = true;
+    } else {
+        std::unique_ptr<TBitmap> previous = std::move(slot.held);
+        if (glyph) {
+            slot.held = glyph->Copy();
+            slot.held->SetSubComponent(true);
+        }
+        if (previous && slot.handedBack) givenUp_.push_back(std::move(previous));
+        slot.handedBack = false;
     }
-    // The caller may hold the very bitmap the property held (read through the property): it
-    // stays until the property is set again, so that handing it back over and over keeps one.
-    if (previous && previous.get() == glyph)
-        slot.givenUp = std::move(previous);
-    else if (slot.givenUp.get() != glyph)
-        slot.givenUp.reset();
-    previous.reset();
     UpdateLayout();
     update();
 }
 
-// The speed button keeps its glyph as the resource "Glyph"; this button's form data hold it as
-// "rnGlyph", beside its own two.
 bool TExplorerButton::ReadResource(const QString& name, const QByteArray& data) {
-    if (name != u"rnGlyph" && name != u"rnGlyphDown" && name != u"rnGlyphUp")
+    if (name != u"rnGlyphDown" && name != u"rnGlyphUp")
         return TSpeedButton::ReadResource(name, data);
-    if (data.isEmpty()) return true;
-    if (name == u"rnGlyph")
-        SetGlyph(data);
-    else
+    if (!data.isEmpty())
         (name == u"rnGlyphDown" ? GetGlyphDown() : GetGlyphUp())
             ->ReadFormResource(QStringLiteral("rnBitmap"), data);
     return true;
@@ -100,8 +98,8 @@ bool TExplorerButton::ReadResource(const QString& name, const QByteArray& data) 
 
 QList<QPair<QString, QByteArray>> TExplorerButton::Resources() const {
     QList<QPair<QString, QByteArray>> resources = TSpeedButton::Resources();
-    resources.removeIf([](const auto& resource) { return resource.first == u"Glyph"; });
-    return resources; // the glyph is written as "rnGlyph"
+    resources.removeIf([](const auto& resource) { return resource.first == u"rnGlyph"; });
+    return resources; // the glyph is written as an OS/2 bitmap file (WriteGlyph)
 }
 
 bool TExplorerButton::WriteFormResources(TFormWriter& writer) const {

@@ -4,14 +4,15 @@
 // frame and its down glyph GlyphDown (each falls back to Glyph when it holds no image). While
 // it is hot a 50 ms timer polls the pointer and turns it flat again once the pointer is gone.
 // Kantil registers the class for its form reader and places none in its windows. The glyphs
-// are stored as the resources "rnGlyph", "rnGlyphDown" and "rnGlyphUp", each one whole OS/2
-// bitmap file.
+// are stored as the resources "rnGlyph" (the speed button's), "rnGlyphDown" and "rnGlyphUp",
+// each one whole OS/2 bitmap file.
 
 #include "TBitmap.h"
 #include "TSpeedButton.h"
 #include "TTimer.h"
 
 #include <memory>
+#include <vector>
 
 class TExplorerButton : public TSpeedButton {
     Q_OBJECT
@@ -26,12 +27,15 @@ public:
     // Never none: the first read of a property without a bitmap creates an empty one.
     TBitmap* GetGlyphDown();
     TBitmap* GetGlyphUp();
-    // The property keeps its own copy of glyph (none: no bitmap). A bitmap read through the
-    // property and handed back to it stays usable until the property is set again.
+    // The property keeps its own copy of glyph (none: no bitmap). Handed the very bitmap it
+    // holds, it keeps that one instead of a copy, and once the property is set to another, the
+    // button keeps it alive until the button goes: the caller that handed it in may still hold
+    // it.
     void SetGlyphDown(const TBitmap* glyph);
     void SetGlyphUp(const TBitmap* glyph);
 
-    // "rnGlyph", "rnGlyphDown" and "rnGlyphUp"; any other name goes to the speed button.
+    // "rnGlyphDown" and "rnGlyphUp"; any other name goes to the speed button's reader, which
+    // takes "rnGlyph" and the resources of every control ("rnFont"), and knows no others.
     bool ReadResource(const QString& name, const QByteArray& data) override;
     QList<QPair<QString, QByteArray>> Resources() const override;
     bool WriteFormResources(TFormWriter& writer) const override;
@@ -48,11 +52,11 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
-    // The bitmap behind GlyphDown or GlyphUp, and the one it gave up while its caller still
-    // held it (handed back to the property it was read through).
+    // The bitmap behind GlyphDown or GlyphUp, and whether a caller handed it back to the
+    // property: a caller that did holds it still.
     struct TGlyphSlot {
         std::unique_ptr<TBitmap> held;
-        std::unique_ptr<TBitmap> givenUp;
+        bool handedBack = false;
     };
 
     void SetupDefaults();
@@ -68,4 +72,6 @@ private:
     bool FlatLook = false;
     TGlyphSlot glyphDown_;
     TGlyphSlot glyphUp_;
+    // Bitmaps that a caller handed back and the properties have since given up.
+    std::vector<std::unique_ptr<TBitmap>> givenUp_;
 };

@@ -3,7 +3,7 @@
 
 Each picture is an OS/2 1.x bitmap file (12-byte core header, 16 colours, 4 bits per pixel) of
 314 bytes. The script writes the .bmp files beside itself and puts their base64 text into the
-"Glyph" and "Picture" resources of Unit1.json and Unit2.json. Run it again after changing a
+"rnGlyph" and "Picture" resources of Unit1.json and Unit2.json. Run it again after changing a
 drawing:  python3 Kantil/pictures/make_pictures.py
 """
 
@@ -144,8 +144,8 @@ def main():
     }
     for name, data in pictures.items():
         (HERE / name).write_bytes(data)
-    set_resource("Unit1.json", "BitBtn1", "Glyph", pictures["transfer.bmp"])
-    set_resource("Unit1.json", "BitBtn2", "Glyph", pictures["exit.bmp"])
+    set_resource("Unit1.json", "BitBtn1", "rnGlyph", pictures["transfer.bmp"])
+    set_resource("Unit1.json", "BitBtn2", "rnGlyph", pictures["exit.bmp"])
     set_resource("Unit1.json", "Image1", "Picture", pictures["help.bmp"])
     set_resource("Unit2.json", "Image1", "Picture", pictures["transfer.bmp"])
 

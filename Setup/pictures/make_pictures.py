@@ -224,11 +224,11 @@ def main():
 
     pictures = {
         ("Image1", "Picture", "about.bmp"): bmp_24bit(about_picture()),
-        ("BitBtn1", "Glyph", "close.bmp"): bmp_os2_16colour(close_glyph()),
-        ("BitBtn2", "Glyph", "save.bmp"): bmp_os2_16colour(save_glyph()),
+        ("BitBtn1", "rnGlyph", "close.bmp"): bmp_os2_16colour(close_glyph()),
+        ("BitBtn2", "rnGlyph", "save.bmp"): bmp_os2_16colour(save_glyph()),
     }
     assert len(pictures[("Image1", "Picture", "about.bmp")]) == 32310
-    assert all(len(data) == 314 for key, data in pictures.items() if key[1] == "Glyph")
+    assert all(len(data) == 314 for key, data in pictures.items() if key[1] == "rnGlyph")
 
     form = json.loads(FORM.read_text(encoding="utf-8"))
     for (name, resource, file_name), data in pictures.items():

@@ -1,7 +1,9 @@
 #include "Controls.h"
 
 #include "Accessibility.h"
+#include "Cp850.h"
 #include "Dispatcher.h"
+#include "Errors.h"
 #include "FormWriter.h"
 
 #include <QApplication>
@@ -363,9 +365,18 @@ THandlerBinding TControl::Handler(const QString& event) const {
 }
 
 bool TControl::ReadResource(const QString& name, const QByteArray& data) {
-    Q_UNUSED(name);
-    Q_UNUSED(data);
-    return false;
+    if (name != u"rnFont") return false;
+    if (data.isEmpty()) return true;
+    const QString text = QString::fromStdString(Cp850ToUtf8(data.toStdString()));
+    const qsizetype dot = text.indexOf(u'.');
+    bool isNumber = false;
+    const int points = dot > 0 ? text.left(dot).toInt(&isNumber) : 0;
+    const QString face = text.mid(dot + 1);
+    if (!isNumber || points <= 0 || face.trimmed().isEmpty())
+        throw EFormDataError("The font resource is not \"points.face name\": " +
+                             text.toStdString());
+    SetFontByName(face, points);
+    return true;
 }
 
 bool TControl::WriteFormResources(TFormWriter& writer) const {

@@ -183,6 +183,10 @@ public:
     void BindEvent(const QString& event, const THandlerBinding& handler);
     THandlerBinding Handler(const QString& event) const;
     bool HasHandler(const QString& event) const { return bool(Handler(event)); }
+    // Every control takes "rnFont": its font as "points.face name" in code page 850 ("9.WarpSans
+    // Bold"), set as the property Font sets it; an empty one changes nothing, and one that is no
+    // such text raises EFormDataError. A class's own resources come first in its override, which
+    // hands every other name on to here; false for a name no reader knows.
     virtual bool ReadResource(const QString& name, const QByteArray& data);
     // The resources to write back, by name; empty ones are left out.
     virtual QList<QPair<QString, QByteArray>> Resources() const { return {}; }

@@ -38,13 +38,13 @@ THandlerKind TBitBtn::EventKind(const QString& event) const {
 }
 
 bool TBitBtn::ReadResource(const QString& name, const QByteArray& data) {
-    if (name != u"Glyph") return false;
-    SetGlyph(data);
+    if (name != u"rnGlyph") return TControl::ReadResource(name, data);
+    if (!data.isEmpty()) SetGlyph(data); // an empty resource is no glyph, as none is
     return true;
 }
 
 QList<QPair<QString, QByteArray>> TBitBtn::Resources() const {
-    return {{QStringLiteral("Glyph"), glyph_}};
+    return {{QStringLiteral("rnGlyph"), glyph_}};
 }
 
 void TBitBtn::CaptionChanged() {

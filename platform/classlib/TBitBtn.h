@@ -1,6 +1,6 @@
 #pragma once
 // A push button with a caption (leading blanks kept) and an optional glyph, a small picture
-// stored as a bitmap file in the form data's resource "Glyph".
+// stored as a bitmap file in the form data's resource "rnGlyph".
 
 #include "Controls.h"
 
@@ -22,6 +22,7 @@ public:
 
     QWidget* widget() override;
     THandlerKind EventKind(const QString& event) const override;
+    // "rnGlyph"; any other name goes to the control's reader.
     bool ReadResource(const QString& name, const QByteArray& data) override;
     QList<QPair<QString, QByteArray>> Resources() const override;
 

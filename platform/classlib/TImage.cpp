@@ -44,7 +44,7 @@ THandlerKind TImage::EventKind(const QString& event) const {
 }
 
 bool TImage::ReadResource(const QString& name, const QByteArray& data) {
-    if (name != u"Picture") return false;
+    if (name != u"Picture") return TControl::ReadResource(name, data);
     SetPicture(data);
     return true;
 }

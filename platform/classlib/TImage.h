@@ -33,6 +33,7 @@ public:
     THandlerKind EventKind(const QString& event) const override;
     bool ClickableArea() const override { return HasHandler(QStringLiteral("OnClick")); }
     QAccessible::Role AccessibleRole() const override { return QAccessible::Graphic; }
+    // "Picture"; any other name goes to the control's reader.
     bool ReadResource(const QString& name, const QByteArray& data) override;
     QList<QPair<QString, QByteArray>> Resources() const override;
 

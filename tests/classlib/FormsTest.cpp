@@ -542,8 +542,14 @@ void FormsTest::readerFailsLoudly_data() {
         << component(R"({"class":"TBitBtn","name":"Ok","resources":{"Sound":"AAAA"}})")
         << "Unknown resource 'Sound' of Ok";
     QTest::newRow("glyph not a bitmap")
-        << component(R"({"class":"TBitBtn","name":"Ok","resources":{"Glyph":"AAAA"}})")
+        << component(R"({"class":"TBitBtn","name":"Ok","resources":{"rnGlyph":"AAAA"}})")
         << "The glyph is not a bitmap file";
+    QTest::newRow("glyph by its property's name")
+        << component(R"({"class":"TBitBtn","name":"Ok","resources":{"Glyph":"AAAA"}})")
+        << "Unknown resource 'Glyph' of Ok";
+    QTest::newRow("font not points and face") // "WarpSans"
+        << component(R"({"class":"TLabel","name":"Wrong","resources":{"rnFont":"V2FycFNhbnM="}})")
+        << "The font resource is not \"points.face name\": WarpSans";
     QTest::newRow("unknown enum value")
         << component(R"({"class":"TLabel","name":"Wrong","properties":{"Alignment":"taMiddle"}})")
         << "taMiddle";

@@ -11,6 +11,7 @@
 #include "XplorBtn.h"
 
 #include <QCursor>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QtEndian>
 #include <QtTest>
@@ -437,18 +438,50 @@ private slots:
         mine->ReadFormResource(QStringLiteral("rnBitmap"), Bitmap(UpColour));
         QCOMPARE(held->Image().pixelColor(0, 0), DownColour);
 
-        // The very bitmap it holds: a fresh copy, and the given one stays usable, also when
-        // it is handed back once more.
+        // The very bitmap it holds: the property keeps it, as a copy would be the same picture.
         button.SetGlyphDown(held);
-        QVERIFY(button.GetGlyphDown() != held);
-        QCOMPARE(held->Image().pixelColor(0, 0), DownColour);
-        QCOMPARE(button.GetGlyphDown()->Image().pixelColor(0, 0), DownColour);
-        button.SetGlyphDown(held);
+        QCOMPARE(button.GetGlyphDown(), held);
         QCOMPARE(held->Image().pixelColor(0, 0), DownColour);
 
         // None: a later read yields a new empty bitmap.
         button.SetGlyphDown(nullptr);
         QVERIFY(!button.GetGlyphDown()->HasImage());
+    }
+
+    // A caller that handed the held bitmap back still holds it: whatever the property takes
+    // next, that bitmap stays whole for as long as the button lives.
+    void handedBackBitmapOutlivesTheProperty_data() {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QColor>("heldNext"); // the picture the property holds afterwards
+        QTest::newRow("another bitmap") << "another" << UpColour;
+        QTest::newRow("none") << "none" << QColor();
+        QTest::newRow("handed back twice, then another") << "again,another" << UpColour;
+        QTest::newRow("a copy of it, then none") << "copy,none" << QColor();
+        QTest::newRow("the other glyph set") << "other" << DownColour;
+    }
+
+    void handedBackBitmapOutlivesTheProperty() {
+        QFETCH(QString, next);
+        QFETCH(QColor, heldNext);
+        TExplorerButton button;
+        button.SetGlyphDown(BitmapOf(DownColour).get());
+        TBitmap* mine = button.GetGlyphDown();
+        button.SetGlyphDown(mine);
+        const auto another = BitmapOf(UpColour);
+        std::unique_ptr<TBitmap> copy;
+        for (const QString& step : next.split(u',')) {
+            if (step == u"another") button.SetGlyphDown(another.get());
+            if (step == u"none") button.SetGlyphDown(nullptr);
+            if (step == u"again") button.SetGlyphDown(mine);
+            if (step == u"copy") button.SetGlyphDown((copy = mine->Copy()).get());
+            if (step == u"other") button.SetGlyphUp(another.get());
+        }
+        QVERIFY(mine->HasImage());
+        QCOMPARE(mine->Image().pixelColor(0, 0), DownColour);
+        QVERIFY(mine->ComponentState() & csSubComponent);
+        const TBitmap* held = button.GetGlyphDown();
+        QCOMPARE(held->HasImage(), heldNext.isValid());
+        if (heldNext.isValid()) QCOMPARE(held->Image().pixelColor(0, 0), heldNext);
     }
 
     // Handing the held bitmap back over and over keeps no more bitmaps alive.
@@ -471,20 +504,33 @@ private slots:
                  qPrintable(QStringLiteral("%1 bytes more after 1000").arg(grown)));
     }
 
+    // Form data whose flat button holds one resource: the button's own two glyphs, the speed
+    // button's glyph and the font of every control are taken; a name no reader knows stops the
+    // read of the form.
     void resourcesRead_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("glyphs"); // which of Glyph, GlyphDown, GlyphUp hold an image
-        QTest::newRow("the glyph") << "rnGlyph" << Bitmap(GlyphColour) << true << "G--";
-        QTest::newRow("down glyph") << "rnGlyphDown" << Bitmap(DownColour) << true << "-D-";
-        QTest::newRow("hot glyph") << "rnGlyphUp" << Bitmap(UpColour) << true << "--U";
-        QTest::newRow("length 0") << "rnGlyphUp" << QByteArray() << true << "---";
-        QTest::newRow("glyph of length 0") << "rnGlyph" << QByteArray() << true << "---";
-        QTest::newRow("letter case differs") << "rnglyphup" << Bitmap(UpColour) << false << "---";
-        QTest::newRow("unknown here, the speed button's glyph")
-            << "Glyph" << Bitmap(GlyphColour) << true << "G--";
-        QTest::newRow("unknown anywhere") << "rnNothing" << Bitmap(GlyphColour) << false << "---";
+        QTest::addColumn<int>("points");     // the font's size; 0: the font of a plain button
+        QTest::newRow("the glyph") << "rnGlyph" << Bitmap(GlyphColour) << true << "G--" << 0;
+        QTest::newRow("down glyph") << "rnGlyphDown" << Bitmap(DownColour) << true << "-D-" << 0;
+        QTest::newRow("hot glyph") << "rnGlyphUp" << Bitmap(UpColour) << true << "--U" << 0;
+        QTest::newRow("hot glyph of length 0") << "rnGlyphUp" << QByteArray() << true << "---" << 0;
+        QTest::newRow("down glyph of length 0")
+            << "rnGlyphDown" << QByteArray() << true << "---" << 0;
+        QTest::newRow("glyph of length 0") << "rnGlyph" << QByteArray() << true << "---" << 0;
+        QTest::newRow("the control's font")
+            << "rnFont" << QByteArray("13.WarpSans Bold") << true << "---" << 13;
+        QTest::newRow("font of length 0") << "rnFont" << QByteArray() << true << "---" << 0;
+        QTest::newRow("letter case differs")
+            << "rnglyphup" << Bitmap(UpColour) << false << "---" << 0;
+        QTest::newRow("letter case differs from the font")
+            << "rnfont" << QByteArray("13.WarpSans") << false << "---" << 0;
+        QTest::newRow("a glyph by its property's name")
+            << "Glyph" << Bitmap(GlyphColour) << false << "---" << 0;
+        QTest::newRow("unknown anywhere")
+            << "rnNothing" << Bitmap(GlyphColour) << false << "---" << 0;
     }
 
     void resourcesRead() {
@@ -492,8 +538,37 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(bool, taken);
         QFETCH(QString, glyphs);
-        TExplorerButton button;
-        QCOMPARE(button.ReadResource(name, data), taken);
+        QFETCH(int, points);
+        // A plain button beside it shows what the resource changed.
+        const QJsonObject resources{{name, QString::fromLatin1(data.toBase64())}};
+        const QJsonObject formData{
+            {"class", "TXplorForm"},
+            {"name", "F"},
+            {"components",
+             QJsonArray{QJsonObject{{"class", "TExplorerButton"},
+                                    {"name", "Xplor1"},
+                                    {"resources", resources}},
+                        QJsonObject{{"class", "TExplorerButton"}, {"name", "Xplor2"}}}}};
+        TXplorForm read;
+        QString refusal;
+        try {
+            ReadFormObject(read, formData, QStringLiteral("test"));
+        } catch (const EFormDataError& error) {
+            refusal = QString::fromUtf8(error.what());
+        }
+        if (!taken) {
+            QVERIFY2(refusal.startsWith(QStringLiteral("Unknown resource '%1'").arg(name)),
+                     qPrintable(refusal));
+            return;
+        }
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        const TExplorerButton& button = *read.Xplor1;
+        if (points) {
+            QCOMPARE(button.font().pointSize(), points);
+            QVERIFY(button.font().bold());
+        } else {
+            QCOMPARE(button.font(), read.Xplor2->font());
+        }
         TFormWriter writer;
         QVERIFY(button.WriteFormResources(writer));
         const QStringList order = {"rnGlyph", "rnGlyphDown", "rnGlyphUp"};
@@ -506,16 +581,23 @@ private slots:
         QCOMPARE(found, glyphs);
     }
 
-    void badBitmapResourceRaises_data() {
+    void badResourceRaises_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("rnGlyph") << "rnGlyph";
-        QTest::newRow("rnGlyphUp") << "rnGlyphUp";
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("rnGlyph") << "rnGlyph" << QByteArray("BM nothing");
+        QTest::newRow("rnGlyphUp") << "rnGlyphUp" << QByteArray("BM nothing");
+        QTest::newRow("rnGlyphDown") << "rnGlyphDown" << QByteArray("BM nothing");
+        QTest::newRow("rnFont without its size") << "rnFont" << QByteArray("WarpSans");
+        QTest::newRow("rnFont, size no number") << "rnFont" << QByteArray("x.WarpSans");
+        QTest::newRow("rnFont of size 0") << "rnFont" << QByteArray("0.WarpSans");
+        QTest::newRow("rnFont without its face") << "rnFont" << QByteArray("9.");
     }
 
-    void badBitmapResourceRaises() {
+    void badResourceRaises() {
         QFETCH(QString, name);
+        QFETCH(QByteArray, data);
         TExplorerButton button;
-        QVERIFY_THROWS_EXCEPTION(EFormDataError, button.ReadResource(name, "BM nothing"));
+        QVERIFY_THROWS_EXCEPTION(EFormDataError, button.ReadResource(name, data));
     }
 
     void resourcesWrittenAfterTheParents() {
