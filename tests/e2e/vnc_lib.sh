@@ -82,18 +82,19 @@ END
 # Starts "run.sh brevo" in the background from the folder given, as a service would start it on a
 # machine without a display: nothing in its environment but PATH (and the sanitizers' settings of
 # a test build), so no HOME and no DISPLAY; the program directory $prog already built, a display
-# key in $work/xauth and the mark VNC_E2E_RUN=$mark. Sets run to its id and, once the display is
-# served, DISPLAY, XAUTHORITY and main (Brevo's window).
+# key in $work/xauth, temporary files in $work/tmp (what a run ended by SIGKILL leaves stays
+# there) and the mark VNC_E2E_RUN=$mark. Sets run to its id and, once the display is served,
+# DISPLAY, XAUTHORITY and main (Brevo's window).
 start_brevo() { # folder
   local keep=() name display
   for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
     [ -n "${!name:-}" ] && keep+=("$name=${!name}")
   done
-  mkdir -p -m 700 "$work/runtime"
+  mkdir -p -m 700 "$work/runtime" "$work/tmp"
   (cd "$1" && exec setsid env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "${keep[@]}" \
-    XAUTHORITY="$work/xauth" XDG_RUNTIME_DIR="$work/runtime" VNDL_PROGRAM_DIR="$prog" \
-    VNDL_VNC_PORT="$port" VNC_E2E_RUN="$mark" bash "$source_dir/scripts/run.sh" brevo) \
-    >"$work/run.log" 2>&1 &
+    XAUTHORITY="$work/xauth" XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" \
+    VNDL_PROGRAM_DIR="$prog" VNDL_VNC_PORT="$port" VNC_E2E_RUN="$mark" \
+    bash "$source_dir/scripts/run.sh" brevo) >"$work/run.log" 2>&1 &
   run=$!
   wait_for served || fail "the display was not served"
   display=$(sed -n 's/.*(X display \(:[0-9]*\)).*/\1/p' "$work/run.log")
