@@ -2,7 +2,7 @@
 # Brevo served over VNC as run.sh serves it on a machine without a display, started as a service
 # would start it (no HOME, nothing but PATH) from a folder of the user's: Brevo works in that
 # folder and still reads its settings and runs the stand-in from its program directory; its
-# window stands where its form data place it, without a frame. Complete is clicked and its
+# main and add-profile windows stand where their form data place them, without a frame. Complete is clicked and its
 # session's terminal window shows; a click on Brevo gives Brevo the keyboard, a click on the
 # terminal window gives the terminal the keyboard, and Space pressed there ends the session
 # ("-Press any key for Exit-") without pressing Brevo's Complete again. "Close Brevo" then ends
@@ -31,11 +31,26 @@ start_brevo "$work/start"
 brevo=$(xdotool getwindowpid "$main")
 [ "$(readlink "/proc/$brevo/cwd")" = "$work/start" ] ||
   fail "Brevo works in $(readlink "/proc/$brevo/cwd"), not in the folder run.sh was started from"
-# The form data: Left 262, Bottom 230, a frame of 650 x 292 around a client area of 642 x 260,
-# on the 1280 x 1024 screen: the window's top-left corner at 262, 1024 - 230 - 292.
-geometry=$(xdotool getwindowgeometry --shell "$main" | grep -v '^WINDOW=' | tr '\n' ' ')
-[ "$geometry" = "X=262 Y=502 WIDTH=642 HEIGHT=260 SCREEN=0 " ] ||
-  fail "Brevo's window is not at 262, 502 with 642 x 260: $geometry"
+# Each window where its form data place it, on the 1280 x 1024 screen: its top-left corner at
+# Left, 1024 - Bottom - the frame's height, its client area as the form data size it.
+at_place() { # window name x y width height
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$1" | grep -v '^WINDOW=' | tr '\n' ' ')
+  [ "$geometry" = "X=$3 Y=$4 WIDTH=$5 HEIGHT=$6 SCREEN=0 " ] ||
+    fail "$2 is not at $3, $4 with $5 x $6: $geometry"
+}
+# Left 262, Bottom 230, a frame of 650 x 292 around a client area of 642 x 260.
+at_place "$main" "Brevo's window" 262 502 642 260
+# Create (in the Profile group: Left 16, Bottom 16 of the group at 0, 64, 321 x 100) opens the
+# add-profile window: Left 342, Bottom 314, a frame of 378 x 183 around 370 x 151. Its "Shit,
+# Close !" (256, 0, 116 x 30) closes it.
+click "$main" 50 165
+add=$(timeout 30 xdotool search --sync --onlyvisible --name '^Add new Backup Profile$' | head -n1)
+[ -n "$add" ] || fail "no add-profile window"
+at_place "$add" "The add-profile window" 342 527 370 151
+click "$add" 314 136
+add_closed() { ! xdotool search --onlyvisible --name '^Add new Backup Profile$' >/dev/null; }
+wait_for add_closed || fail "the add-profile window stayed open"
 
 # Complete (in the BackUp group at 0, 176, 321 x 81: Left 16, Bottom 16, 81 x 30); the session
 # backs up, then waits for a key.
