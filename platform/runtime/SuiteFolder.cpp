@@ -15,10 +15,12 @@ bool liesIn(const fs::path& inner, const fs::path& outer) {
 } // namespace
 
 fs::path RealPlace(const fs::path& folder) {
+    // A relative name counts from the current folder, all of it: "missing/.." is that folder.
     std::error_code error;
-    fs::path real = fs::weakly_canonical(folder, error);
+    const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, error);
+    fs::path real = fs::weakly_canonical(absolute, error);
     // What cannot be resolved here cannot be reached by a tool either, which runs as this user.
-    if (error) real = folder.lexically_normal();
+    if (error) real = absolute.lexically_normal();
     // "a/b/" and "a/missing/.." end in an empty part, which the components would not match.
     while (real.has_relative_path() && (real.filename().empty() || real.filename() == "."))
         real = real.parent_path();

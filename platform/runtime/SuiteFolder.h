@@ -13,7 +13,8 @@ enum class SuitePlace {
     InHandhelds,           // the simulated handheld's folder, or one in it
 };
 
-// Where the folder really lies: links and ".." resolved as far as the path exists, the rest taken
+// Where the folder really lies, as a full path (a relative name counts from the current folder,
+// an empty one is that folder): links and ".." resolved as far as the path exists, the rest taken
 // as written, without separators or "." at its end ("a/missing/.." is "a"). A path that cannot be
 // resolved (a folder on the way that may not be searched) is taken as written.
 std::filesystem::path RealPlace(const std::filesystem::path& folder);
