@@ -43,7 +43,7 @@ else
   bin=$PWD/build/bin
 fi
 if [ ! -x "$bin/$program" ]; then
-  echo "$program is not built by this version of the suite" >&2
+  echo "$program is not in $bin" >&2
   exit 1
 fi
 export COMSPEC="${COMSPEC:-$bin/vndl-cmd}"
