@@ -15,6 +15,7 @@
 #include "WindowChecks.h"
 
 #include <QAccessible>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -93,11 +95,21 @@ void InFileDialog(const std::function<void(QFileDialog*)>& act) {
     });
 }
 
-// Chooses the file and presses OK.
+// Chooses the file as the user does: types its full name into the file name field and clicks
+// Open once the dialog has taken the name. (The dialog's own selectFile leaves that field alone
+// while it has the keyboard, which it gets sooner or later after the dialog shows.) A dialog
+// still open afterwards is cancelled, so that a failure ends the test instead of hanging it.
 void Choose(QFileDialog* dialog, const QString& file) {
-    dialog->setDirectory(QFileInfo(file).path());
-    dialog->selectFile(file);
-    static_cast<QDialog*>(dialog)->accept(); // as OK does
+    const auto cancelWhenLeftOpen = qScopeGuard([dialog] {
+        if (dialog->isVisible()) dialog->reject();
+    });
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    QVERIFY(name && open);
+    name->setText(file);
+    QVERIFY(QTest::qWaitFor([open] { return open->isEnabled(); }));
+    QTest::mouseClick(open, Qt::LeftButton);
 }
 
 // An earlier run that ended (Halt, or its main window closed) asked Qt's event loops to quit;
