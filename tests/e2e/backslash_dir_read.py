@@ -14,6 +14,8 @@ import os
 import subprocess
 import sys
 
+import pyatspi
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from a11y_read import PRESS, actions, application, find, wait_for  # noqa: E402
 
@@ -42,6 +44,11 @@ def press(window, name):
     return True
 
 
+def ended(process):
+    code = process.poll()
+    return "still running" if code is None else f"ended with exit code {code}"
+
+
 def ended_with(process, code):
     try:
         return process.wait(timeout=30) == code
@@ -59,7 +66,7 @@ def check_refused(program_dir, start_folder, program, title):
     try:
         app = application(program)
         if not app:
-            return [f"{program}: not on the accessibility bus"]
+            return [f"{program}: not on the accessibility bus ({ended(process)})"]
         window = first_window(app, ("Critical Error", title))
         if not window:
             return [f"{program}: neither its window nor an error box showed"]
@@ -102,6 +109,11 @@ def check_setup(program_dir):
 
 def main():
     program_dir, start_folder = sys.argv[1], sys.argv[2]
+    # The registry is up before the first program starts, so that no program asks for the
+    # accessibility bus while it is still being launched.
+    if not wait_for(lambda: pyatspi.Registry.getDesktop(0) is not None):
+        print("FAIL: the accessibility registry did not start")
+        return 1
     failures = []
     for program, title in REFUSED.items():
         failures += check_refused(program_dir, start_folder, program, title)
