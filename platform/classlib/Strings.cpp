@@ -73,6 +73,8 @@ void TStrings::SaveToFile(const ShortString& fileName) const {
         bytes += "\r\n";
     }
     const std::string path = SystemPath(fileName);
-    if (const int code = ReplaceFileContent(path, bytes))
+    // A link at the name is replaced, never written through: whoever planted it would have the
+    // list written over a file of their choosing.
+    if (const int code = ReplaceFileContent(path, bytes, LinkAtPath::Replace))
         throw EFCreateError("Cannot create file " + path + ": " + SystemErrorText(code));
 }

@@ -524,6 +524,34 @@ private slots:
         }
     }
 
+    // A link planted at "kantil.palm" is replaced by the list, never written through, on Ende/Stop
+    // and on the empty save after a transfer alike.
+    void aLinkAtTheListFileIsNotWrittenThrough_data() {
+        QTest::addColumn<bool>("install");
+        QTest::addColumn<QByteArray>("list");
+        QTest::newRow("Ende/Stop") << false << QByteArray("/a.prc\r\n");
+        QTest::newRow("after a transfer") << true << QByteArray();
+    }
+
+    void aLinkAtTheListFileIsNotWrittenThrough() {
+        QFETCH(bool, install);
+        QFETCH(QByteArray, list);
+        StartKantil({install ? UserFile("a.prc", "a") : QString("/a.prc")});
+        // Planted while Kantil runs, as someone else who may write in the program directory would.
+        const QString target = UserFile("victim.txt", "keep me");
+        QVERIFY(QFile::link(target, ListFile()));
+        if (install) WriteBytes(Processor() + ".go", ""); // the session ends at once
+        Click(install ? Form1->BitBtn1 : Form1->BitBtn2);
+        const bool stillALink = QFileInfo(ListFile()).isSymLink();
+        const QByteArray saved = ReadAll(ListFile());
+        QFile::remove(ListFile());
+
+        QCOMPARE(ReadAll(target), QByteArray("keep me"));
+        QVERIFY(!stillALink);
+        QCOMPARE(saved, list);
+        QVERIFY(errorBoxes.isEmpty());
+    }
+
     // ---- Install ---------------------------------------------------------------------------
 
     void installWithASecondClickDuringTheTransfer() {
