@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Halt.h"
+#include "ProgramInfo.h"
 
 TForm1* Form1 = nullptr;
 
@@ -15,6 +16,9 @@ TForm1::TForm1() : TForm(":/Unit1.json") {}
 // The bare name: the file in the current directory, so that the program edits the settings of
 // whichever folder it was started in.
 void TForm1::Form1OnSetupShow(TObject* /*Sender*/) {
+    // The suite's programs share one program directory; one whose name they cannot hold stops
+    // each of them at its start, this one too, before any settings are read.
+    CheckedProgramPath();
     SettingsFile = std::make_unique<TIniFile>("VNDL.INI");
     // Set from the program, so the option coupling does not touch what was stored.
     comport->SetSelText(SettingsFile->ReadString("General", "COMPORT", "COM1"));

@@ -25,37 +25,13 @@ namespace {
 
 constexpr int MaxParams = static_cast<int>(std::tuple_size_v<decltype(ParamTable)>) - 1;
 
-const char* ProgramPathFault(TextFit fit) {
-    switch (fit) {
-    case TextFit::NotCp850:
-        return "holds a character that code page 850 cannot hold: ";
-    case TextFit::TooLong:
-        return "is longer than 255 characters: ";
-    case TextFit::Backslash:
-        return "holds a backslash, which would separate folders: ";
-    case TextFit::Fits:
-        break;
-    }
-    return "";
-}
-
-// The program's own path is a name like any other: a backslash in it would turn the program
-// directory into another folder, whose settings and tools would then be used.
-ShortString ProgramPath() {
-    const std::string path = SystemArgument(0);
-    const TextFit fit = FitOfSystemName(path);
-    if (fit == TextFit::Fits) return ShortString(path);
-    throw EProgramDirError(std::string("The program directory cannot be used: its path ") +
-                           ProgramPathFault(fit) + path);
-}
-
 } // namespace
 
 void ReadCommandLine() {
     ParamTable = {};
     ParamTotal = 0;
     RefusedParams.clear();
-    ParamTable[0] = ProgramPath();
+    ParamTable[0] = CheckedProgramPath();
     const int given = std::min(ProgramArgumentCount(), MaxParams);
     for (int position = 1; position <= given; ++position) {
         const std::string name = AbsoluteName(SystemArgument(position));

@@ -2,6 +2,7 @@
 // The program's command line, read once at start: its path and up to 9 parameters, and the
 // directory of the program file, where the programs keep their own files.
 
+#include "ProgramInfo.h"
 #include "ShortString.h"
 
 #include <array>
@@ -26,12 +27,6 @@ struct RefusedParam {
 };
 // The parameters among the first 9 that were left out, in order.
 extern std::vector<RefusedParam> RefusedParams;
-
-// The program file lies in a directory whose name the suite cannot hold.
-class EProgramDirError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // A name of the system (UTF-8) as a full path: a relative one counts from the folder the program
 // was started in; one that begins with either separator stays as it is, and so does every name

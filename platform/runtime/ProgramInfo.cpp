@@ -69,3 +69,29 @@ TextFit FitOfSystemName(std::string_view utf8) {
     if (utf8.find('\\') != std::string_view::npos) return TextFit::Backslash;
     return FitOfSystemText(utf8);
 }
+
+namespace {
+
+const char* ProgramPathFault(TextFit fit) {
+    switch (fit) {
+    case TextFit::NotCp850:
+        return "holds a character that code page 850 cannot hold: ";
+    case TextFit::TooLong:
+        return "is longer than 255 characters: ";
+    case TextFit::Backslash:
+        return "holds a backslash, which would separate folders: ";
+    case TextFit::Fits:
+        break;
+    }
+    return "";
+}
+
+} // namespace
+
+ShortString CheckedProgramPath() {
+    const std::string path = SystemArgument(0);
+    const TextFit fit = FitOfSystemName(path);
+    if (fit == TextFit::Fits) return ShortString(path);
+    throw EProgramDirError(std::string("The program directory cannot be used: its path ") +
+                           ProgramPathFault(fit) + path);
+}

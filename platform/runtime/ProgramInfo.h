@@ -3,6 +3,7 @@
 
 #include "ShortString.h"
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -27,3 +28,14 @@ std::string SystemPath(const ShortString& path);
 // Whether a name of the system (UTF-8) enters the programs as the same name: a short string
 // holds it whole (FitOfSystemText) and it holds no '\', which SystemPath would make a separator.
 TextFit FitOfSystemName(std::string_view utf8);
+
+// The program file lies in a directory whose name the suite cannot hold.
+class EProgramDirError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The program file's path (argument 0), held to the rule for names (FitOfSystemName): a backslash
+// in it would turn the program directory into another folder, whose settings and tools would then
+// be used. Raises EProgramDirError, with a text that says why, when it does not fit.
+ShortString CheckedProgramPath();

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
 # The real programs under Xvfb, each in a program directory "a\b" that holds the suite, beside a
 # real folder "a/b" that the system would take for it: that folder holds settings, a list file
-# and tools of its own, each tool leaving a mark when it runs. Kantil, Brevo and Galdur refuse
-# such a program directory at their start, in the "Critical Error" box that says why, read
-# through the accessibility bus (backslash_dir_read.py); answered, each ends with exit code 1.
-# VNDL-SETUP opens "VNDL.INI" in its current folder and never uses its program directory: it
-# starts and saves into "a\b". Afterwards "a/b" is as it was, no tool ran, and "a\b" holds only
-# the suite and VNDL-SETUP's settings.
+# and tools of its own, each tool leaving a mark when it runs. Kantil, Brevo, Galdur and
+# VNDL-SETUP refuse such a program directory at their start, in the "Critical Error" box that says
+# why, read through the accessibility bus (backslash_dir_read.py); answered, each ends with exit
+# code 1. Afterwards "a/b" is as it was, no tool ran, and "a\b" holds only the suite.
 # Usage: backslash_dir_e2e.sh PROGRAM_DIR INI_STORE
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -56,8 +54,6 @@ export COMSPEC="$suite/vndl-cmd"
 [ "$(snapshot "$decoy")" = "$decoy_before" ] || fail "the folder a/b changed"
 [ -z "$(ls -A "$marks")" ] || fail "a tool in a/b ran: $(ls -A "$marks")"
 [ -z "$(ls -A "$work/start")" ] || fail "the start folder holds: $(ls -A "$work/start")"
-[ -f "$suite/VNDL.INI" ] || fail "VNDL-SETUP did not save into its own folder"
-rm "$suite/VNDL.INI"
 [ "$(snapshot "$suite")" = "$suite_before" ] ||
   fail "the program directory a\\b holds: $(ls -A "$suite" | tr '\n' ' ')"
 echo "ok"

@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 """The starts of the four programs from a program directory whose name holds a backslash.
 
-Kantil, Brevo and Galdur show the "Critical Error" box instead of their window; its text says
-that the program directory cannot be used and why, and names the program's path. "No" is
-pressed as a screen reader user presses it, and the program ends with exit code 1. VNDL-SETUP,
-which does not use its program directory, shows its window; " Save & Close" ends it with 0.
+Each program shows the "Critical Error" box instead of its window; its text says that the
+program directory cannot be used and why, and names the program's path. "No" is pressed as a
+screen reader user presses it, and the program ends with exit code 1.
 
 Usage: backslash_dir_read.py PROGRAM_DIR START_FOLDER (on a display and session bus of its own,
 see backslash_dir_e2e.sh)
@@ -22,7 +21,7 @@ from a11y_read import PRESS, actions, application, find, wait_for  # noqa: E402
 REFUSAL = ("The program directory cannot be used: its path holds a backslash, which would "
            "separate folders: ")
 # program: the title of its main window
-REFUSED = {"kantil": "Kantil", "brevo": "Brevo", "galdur": "Galdur"}
+REFUSED = {"kantil": "Kantil", "brevo": "Brevo", "galdur": "Galdur", "vndl-setup": "Vindel - Setup"}
 
 
 def texts(node):
@@ -87,26 +86,6 @@ def check_refused(program_dir, start_folder, program, title):
             process.wait()
 
 
-def check_setup(program_dir):
-    process = start(program_dir, "vndl-setup", program_dir)
-    try:
-        app = application("vndl-setup")
-        if not app:
-            return ["vndl-setup: not on the accessibility bus"]
-        window = first_window(app, ("Critical Error", "Vindel - Setup"))
-        if not window or window.name != "Vindel - Setup":
-            return ["vndl-setup: its window did not show"]
-        if not wait_for(lambda: press(window, " Save & Close"), seconds=15):
-            return ["vndl-setup: no \" Save & Close\" to press"]
-        if not ended_with(process, 0):
-            return [f"vndl-setup: did not end with exit code 0 ({process.poll()})"]
-        return []
-    finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-
-
 def main():
     program_dir, start_folder = sys.argv[1], sys.argv[2]
     # The registry is up before the first program starts, so that no program asks for the
@@ -117,7 +96,6 @@ def main():
     failures = []
     for program, title in REFUSED.items():
         failures += check_refused(program_dir, start_folder, program, title)
-    failures += check_setup(program_dir)
     for failure in failures:
         print("FAIL:", failure)
     if not failures:
