@@ -18,6 +18,8 @@ if [ -z "${BREVO_E2E_INNER:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 
+. "$(dirname "$0")/screen_lib.sh"
+
 fail() {
   echo "FAIL: $*"
   [ -f "$work/session.log" ] && { echo "--- brevo and its sessions:"; cat "$work/session.log"; }
@@ -42,7 +44,7 @@ start_brevo() {
   pid=$!
   main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Brevo$' | head -n1)
   [ -n "$main" ] || fail "no Brevo window"
-  sleep 0.7 # the first paint
+  wait_painted "$main" || fail "the Brevo window was never painted"
 }
 
 # Clicks at x y of a window's client area, as a user does.
@@ -84,7 +86,7 @@ start_brevo
 click "$main" 50 165
 add=$(timeout 30 xdotool search --sync --onlyvisible --name '^Add new Backup Profile$' | head -n1)
 [ -n "$add" ] || fail "no add-profile window"
-sleep 0.5
+wait_painted "$add" || fail "the add-profile window was never painted"
 # The name field (64, 121, 305 x 26) and the path field (0, 41, 369 x 22) of 370 x 151.
 click "$add" 216 17
 xdotool type --delay 20 "Daily"
@@ -108,7 +110,11 @@ cmp -s "$backup/MemoDB.pdb" "$work/files/MemoDB.pdb" || fail "the backup differs
 # A database lost on the handheld comes back with Restore (in the Restore group at 336, 32,
 # 305 x 225: Left 176, Bottom 176, 113 x 30).
 rm "$databases/MemoDB.pdb"
-sleep 1 # the first session has ended
+# The first session has ended, and with it its hold on the port: Brevo (the child of the
+# subshell that started it) has no child left but one it has not yet reaped.
+brevo_pid=$(pgrep -x -P "$pid" brevo || echo "$pid")
+wait_for bash -c "! ps -o stat= --ppid $brevo_pid | grep -qv '^Z'" ||
+  fail "the first session did not end"
 click "$main" 568 37
 wait_for test -f "$databases/MemoDB.pdb" || fail "Restore did not bring MemoDB.pdb back"
 cmp -s "$databases/MemoDB.pdb" "$work/files/MemoDB.pdb" || fail "the restored database differs"

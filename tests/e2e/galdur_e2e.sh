@@ -17,6 +17,8 @@ if [ -z "${GALDUR_E2E_INNER:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 
+. "$(dirname "$0")/screen_lib.sh"
+
 fail() {
   echo "FAIL: $*"
   [ -f "$work/session.log" ] && { echo "--- galdur and its session:"; cat "$work/session.log"; }
@@ -52,7 +54,7 @@ COMSPEC="$work/vndl-cmd" VNDL_TERMINAL=none "$work/galdur" >"$work/session.log" 
 pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Galdur$' | head -n1)
 [ -n "$window" ] || fail "no Galdur window"
-sleep 0.7 # the first paint
+wait_painted "$window" || fail "the Galdur window was never painted"
 import -window "$window" "$work/before.png"
 
 # Get Pilot Info: Left 219, Bottom 54, 145 x 30 in the client area of 369 x 233.
@@ -62,8 +64,26 @@ for _ in $(seq 150); do
   sleep 0.1
 done
 [ -s "$work/\$getgd\$.tmp" ] || fail "no \$getgd\$.tmp written"
-sleep 1 # the session ends, the labels are set and painted
-import -window "$window" "$work/after.png"
+# Regions (width x height + left + top, in the client area) around each value label.
+regions=(72x28+286+35 72x28+286+67 72x28+286+99 110x28+78+35 110x28+78+67 110x28+94+142 110x28+78+174)
+# Pixels of a region that differ between the screenshots before and after.
+changed_in() {
+  local pixels
+  pixels=$(compare -metric AE "$work/before.png[$1]" "$work/after.png[$1]" null: 2>&1 || true)
+  echo "${pixels%% *}"
+}
+# The session ends, the labels are set and painted: every value label shows text.
+all_shown() {
+  local region
+  for region in "${regions[@]}"; do
+    [ "$(changed_in "$region")" -gt 20 ] 2>/dev/null || return 1
+  done
+}
+for _ in $(seq 300); do
+  import -window "$window" "$work/after.png"
+  all_shown && break
+  sleep 0.1
+done
 
 # The batch file, as the settings ask for.
 batch=$(tr -d '\r' <"$work/\$tmpgd\$.cmd")
@@ -82,11 +102,9 @@ done
 # The window changed, and each of the seven value labels shows text where it showed none.
 changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
 [ "${changed%% *}" -gt 0 ] 2>/dev/null || fail "the window did not change ($changed)"
-# Regions (width x height + left + top, in the client area) around each value label.
-for region in 72x28+286+35 72x28+286+67 72x28+286+99 \
-  110x28+78+35 110x28+78+67 110x28+94+142 110x28+78+174; do
-  pixels=$(compare -metric AE "$work/before.png[$region]" "$work/after.png[$region]" null: 2>&1 || true)
-  [ "${pixels%% *}" -gt 20 ] 2>/dev/null || fail "no value shown in $region ($pixels)"
+for region in "${regions[@]}"; do
+  pixels=$(changed_in "$region")
+  [ "$pixels" -gt 20 ] 2>/dev/null || fail "no value shown in $region ($pixels)"
 done
 
 # The free value is not the RAM value: the two labels, at the same place in their rows and in the

@@ -18,6 +18,7 @@ if [ -z "${KANTIL_E2E_INNER:-}" ]; then
 fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/screen_lib.sh"
 unset QT_QPA_PLATFORM # a real X display this time
 export VNDL_TERMINAL=none
 export COMSPEC="$WORK/bin/vndl-cmd"
@@ -37,7 +38,7 @@ for _ in $(seq 1 200); do
   sleep 0.1
 done
 [ -n "$window" ] || { kill "$kantil"; fail "no window named Kantil"; }
-sleep 0.5 # let the first paint settle
+wait_painted "$window" || { kill "$kantil"; fail "the Kantil window was never painted"; }
 
 # "  Install": Left 160, Bottom 16, 177 x 52 in the 336 x 335 client area.
 xdotool mousemove --window "$window" 248 293 click 1

@@ -8,6 +8,7 @@ set -euo pipefail
 source_dir=$1
 program_dir=$2
 source "$(dirname "$0")/vnc_lib.sh"
+source "$(dirname "$0")/screen_lib.sh"
 
 work=$(mktemp -d)
 serve=
@@ -67,7 +68,7 @@ display=$(sed -n 's/.*(X display \(:[0-9]*\)).*/\1/p' "$work/serve.log")
 export DISPLAY=$display XAUTHORITY=$work/home/.Xauthority
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kantil$' | head -n1)
 [ -n "$window" ] || fail "no Kantil window on $display"
-sleep 0.5 # the first paint
+wait_painted "$window" || fail "the Kantil window was never painted"
 # "  Install": Left 160, Bottom 16, 177 x 52 in the 336 x 335 client area.
 xdotool mousemove --window "$window" 248 293 click 1
 terminal=$(timeout 30 xdotool search --sync --onlyvisible --name "^$work/bin/vndl-cmd\$" | head -n1)
