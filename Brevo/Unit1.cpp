@@ -49,14 +49,19 @@ ShortString RefusalText(BackupBatchResult result) {
     return "";
 }
 
+// The profile directory as the status texts name it.
+ShortString NamedDir(const ShortString& directory) {
+    return " The profile directory " + Quote + directory + Quote;
+}
+
 // A stored directory that names no folder, or not the folder the user meant, wherever it is read
 // (one stored before such names were refused at Create, or edited by hand); empty when View may
 // show it.
 ShortString StoredDirFault(const ShortString& directory, const ShortString& nothingDone) {
     if (directory.empty()) return " The profile directory is empty, " + nothingDone;
-    const ShortString named = " The profile directory " + Quote + directory + Quote;
-    if (!IsFullPath(directory)) return named + " is not a full path, " + nothingDone;
-    if (HoldsBackslash(directory)) return named + " holds a backslash, " + nothingDone;
+    if (!IsFullPath(directory)) return NamedDir(directory) + " is not a full path, " + nothingDone;
+    if (HoldsBackslash(directory))
+        return NamedDir(directory) + " holds a backslash, " + nothingDone;
     return "";
 }
 
@@ -66,8 +71,7 @@ ShortString ProfileDirRefusal(const ShortString& directory, const ShortString& n
     if (const ShortString fault = StoredDirFault(directory, nothingDone); !fault.empty())
         return fault;
     if (IsSuiteFolder(directory, ProgramDir))
-        return " The profile directory " + Quote + directory + Quote +
-               " holds the suite's own files, " + nothingDone;
+        return NamedDir(directory) + " holds the suite's own files, " + nothingDone;
     return "";
 }
 

@@ -58,15 +58,6 @@ BackupFolder::BackupFolder(const fs::path& named, bool createWhenMissing) : name
     open(createWhenMissing);
 }
 
-BackupFolder::~BackupFolder() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-void BackupFolder::replace(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-}
-
 // Part by part from the root (or the current folder), each looked up in the folder opened
 // before it, so that what is checked below is the folder that was reached.
 void BackupFolder::open(bool createWhenMissing) {
@@ -75,8 +66,8 @@ void BackupFolder::open(bool createWhenMissing) {
     const fs::path program = tools::ProgramDirectory();
     const std::vector<std::string> parts = partsOf(named_);
     int failed = 0;
-    replace(::open(named_.is_absolute() ? "/" : ".", kFolderFlags));
-    if (fd_ < 0) failed = errno;
+    folder_ = FileHandle(::open(named_.is_absolute() ? "/" : ".", kFolderFlags));
+    if (!folder_) failed = errno;
     for (std::size_t i = 0; i < parts.size() && failed == 0; ++i) {
         const std::string& part = parts[i];
         if (!missing_.empty()) { // below a missing folder the name is all there is
@@ -86,9 +77,9 @@ void BackupFolder::open(bool createWhenMissing) {
                 missing_.push_back(part);
             continue;
         }
-        const int next = ::openat(fd_, part.c_str(), kFolderFlags | O_NOFOLLOW);
+        const int next = ::openat(folder_.Fd(), part.c_str(), kFolderFlags | O_NOFOLLOW);
         if (next >= 0) {
-            replace(next);
+            folder_ = FileHandle(next);
             continue;
         }
         const int error = errno;
@@ -96,17 +87,17 @@ void BackupFolder::open(bool createWhenMissing) {
         if (error == ENOENT) {
             missing_.push_back(part);
         } else if ((error == ENOTDIR || error == ELOOP) &&
-                   ::fstatat(fd_, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   ::fstatat(folder_.Fd(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                    S_ISLNK(info.st_mode)) {
             if (i + 1 == parts.size()) {
-                whyNot_ = refusing + "it is a link (to '" + linkTarget(fd_, part) +
+                whyNot_ = refusing + "it is a link (to '" + linkTarget(folder_.Fd(), part) +
                           "'), and a backup folder is never followed through a link" + nothingDone;
                 return;
             }
             // A link on the way is followed: where it leads is checked below, on what was opened.
-            const int target = ::openat(fd_, part.c_str(), kFolderFlags);
+            const int target = ::openat(folder_.Fd(), part.c_str(), kFolderFlags);
             if (target < 0) failed = errno;
-            replace(target);
+            folder_ = FileHandle(target);
         } else {
             failed = error;
         }
@@ -115,7 +106,7 @@ void BackupFolder::open(bool createWhenMissing) {
     std::string why = refusalFor(SuitePlaceOfName(named_, program), program);
     if (why.empty() && failed == 0) {
         std::error_code error;
-        fs::path place = fs::read_symlink("/proc/self/fd/" + std::to_string(fd_), error);
+        fs::path place = fs::read_symlink("/proc/self/fd/" + std::to_string(folder_.Fd()), error);
         for (const std::string& name : missing_)
             place /= name;
         if (error)
@@ -134,14 +125,14 @@ void BackupFolder::open(bool createWhenMissing) {
 int BackupFolder::Fd() {
     while (!missing_.empty()) {
         const std::string& name = missing_.front();
-        if (::mkdirat(fd_, name.c_str(), 0777) != 0 && errno != EEXIST)
+        if (::mkdirat(folder_.Fd(), name.c_str(), 0777) != 0 && errno != EEXIST)
             throw fs::filesystem_error("cannot create", named_, {errno, std::generic_category()});
         // Whatever took the name meanwhile is used only when it is a folder, never a link.
-        const int made = ::openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW);
+        const int made = ::openat(folder_.Fd(), name.c_str(), kFolderFlags | O_NOFOLLOW);
         if (made < 0)
             throw fs::filesystem_error("cannot open", named_, {errno, std::generic_category()});
-        replace(made);
+        folder_ = FileHandle(made);
         missing_.erase(missing_.begin());
     }
-    return fd_;
+    return folder_.Fd();
 }

@@ -11,6 +11,8 @@
 // shared folder) can then swap the folder, or its parent, for a link meanwhile: the transfer
 // still acts on the folder that was checked.
 
+#include "FileRules.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,7 +22,6 @@ public:
     // Opens the folder named (in the system's form), or, when it is missing and createWhenMissing
     // (-b, -u, -s), the deepest of its folders that exists. Creates nothing; see WhyNot.
     BackupFolder(const std::filesystem::path& named, bool createWhenMissing);
-    ~BackupFolder();
     BackupFolder(const BackupFolder&) = delete;
     BackupFolder& operator=(const BackupFolder&) = delete;
 
@@ -35,10 +36,9 @@ public:
 
 private:
     void open(bool createWhenMissing);
-    void replace(int fd);
 
     std::filesystem::path named_;
-    int fd_ = -1;                      // the folder, or the deepest of its folders that exists
-    std::vector<std::string> missing_; // the folders below fd_ still to be made, in order
+    FileHandle folder_;                // the folder, or the deepest of its folders that exists
+    std::vector<std::string> missing_; // the folders below it still to be made, in order
     std::string whyNot_;
 };
