@@ -289,16 +289,21 @@ def check_program(program_dir, program, windows):
     return failures
 
 
-def main():
-    program_dir = sys.argv[1]
-    failures = []
-    for program, windows in TABLE.items():
-        failures += check_program(program_dir, program, windows)
+def report(failures):
+    """Prints each failure, or "ok" when there is none; the exit code to end with."""
     for failure in failures:
         print("FAIL:", failure)
     if not failures:
         print("ok")
     return 1 if failures else 0
+
+
+def main():
+    program_dir = sys.argv[1]
+    failures = []
+    for program, windows in TABLE.items():
+        failures += check_program(program_dir, program, windows)
+    return report(failures)
 
 
 if __name__ == "__main__":

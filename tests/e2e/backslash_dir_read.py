@@ -16,7 +16,7 @@ import sys
 import pyatspi
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from a11y_read import PRESS, actions, application, find, wait_for  # noqa: E402
+from a11y_read import PRESS, actions, application, find, report, wait_for  # noqa: E402
 
 REFUSAL = ("The program directory cannot be used: its path holds a backslash, which would "
            "separate folders: ")
@@ -96,11 +96,7 @@ def main():
     failures = []
     for program, title in REFUSED.items():
         failures += check_refused(program_dir, start_folder, program, title)
-    for failure in failures:
-        print("FAIL:", failure)
-    if not failures:
-        print("ok")
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":

@@ -27,7 +27,7 @@ import sys
 import time
 
 import pyatspi
-from a11y_read import find, wait_for, PRESS
+from a11y_read import find, report, wait_for, PRESS
 
 SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 LIGHT = ("light", {})
@@ -349,11 +349,7 @@ def main():
                 if key in light and key in darker:
                     print(f"{program}: {title}: {component}: light {describe(light[key])}, "
                           f"dark {describe(darker[key])}")
-    for failure in failures:
-        print("FAIL:", failure)
-    if not failures:
-        print("ok")
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":
